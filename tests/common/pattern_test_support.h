@@ -1,0 +1,67 @@
+// Test helpers shared by the pattern suites: the library registered once, rendered points, error reports and
+// a readable form of point runs.
+#pragma once
+
+#include "common/error_info_probe.h"
+#include "core/point_buffer_view.h"
+#include "module/class_table.h"
+#include "module/create_instance.h"
+#include "module/error_reporting.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace Norvane::testing {
+
+// Registers the sibling components and every class of the library and empties the thread's error slot.
+class LibraryTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Lumis::Scanning::RegisterComponents();
+        SetErrorInfo(0, nullptr);
+    }
+};
+
+// The points of one sub pattern of a rendering.
+inline std::vector<PatternPoint> PointsOf(IScanDefinition* definition, std::int32_t subPattern = 0) {
+    CComPtr<ISubPatternCollection> collection;
+    CComPtr<ISubPattern> entry;
+    CComPtr<IPatternPointList> list;
+    CheckResult(definition->get_SubPatternCollection(&collection));
+    CheckResult(collection->Item(subPattern, &entry));
+    CheckResult(entry->get_PointList(&list));
+    const auto points = Lumis::Scanning::PointBufferView(list).Points();
+    return {points.begin(), points.end()};
+}
+
+// Renders the pattern (which must succeed) and returns the points of its first sub pattern.
+inline std::vector<PatternPoint> RenderedPoints(IPattern* pattern) {
+    CComPtr<IScanDefinition> definition;
+    EXPECT_EQ(pattern->Render(&definition), S_OK);
+    return definition ? PointsOf(definition) : std::vector<PatternPoint>{};
+}
+
+// Expects the thread's error information to carry exactly this interface and description.
+inline void ExpectError(REFIID iid, const std::u16string& description) {
+    const auto report = TakePublishedErrorInfo();
+    ASSERT_TRUE(report.has_value());
+    EXPECT_EQ(report->guid, iid);
+    EXPECT_EQ(report->description, description);
+}
+
+// "(x,y,dwell,flags)" for each point, separated by blanks, so a failing comparison shows the run.
+inline std::string ToString(const std::vector<PatternPoint>& points) {
+    std::string text;
+    for (const PatternPoint& p : points) {
+        char item[48];
+        std::snprintf(item, sizeof item, "%s(%u,%u,%u,%u)", text.empty() ? "" : " ", unsigned{p.x},
+                      unsigned{p.y}, unsigned{p.dwell}, unsigned{p.flags});
+        text += item;
+    }
+    return text;
+}
+
+} // namespace Norvane::testing
