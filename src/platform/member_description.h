@@ -48,6 +48,10 @@ struct MemberDescription {
     // Calls the member on the interface pointer (of the interface that declares it) with arguments in
     // declaration order; result, when not null, receives the out value.
     InvokeOutcome (*invoke)(void* self, VARIANT* args, VARIANT* result);
+    // For a member whose only parameter is its result: calls it with a null result pointer, which the
+    // member must refuse with E_POINTER. Null for every other member. Lets a client of the table check
+    // the out-pointer contract of a whole interface without knowing its members.
+    HRESULT (*callWithNullResult)(void* self);
 };
 
 struct InterfaceDescription {
@@ -327,12 +331,21 @@ template <auto Fn> InvokeOutcome Invoke(void* self, VARIANT* args, VARIANT* resu
     return Call<Fn>(self, args, result, std::make_index_sequence<Signature<decltype(Fn)>::inputs>());
 }
 
+template <auto Fn> HRESULT CallWithNullResult(void* self) {
+    using S = Signature<decltype(Fn)>;
+    return (static_cast<typename S::Class*>(self)->*Fn)(nullptr);
+}
+
 template <auto Fn> constexpr MemberDescription Describe(const char* name, MemberKind kind) {
     using S = Signature<decltype(Fn)>;
     ParamType result{VT_EMPTY, nullptr};
-    if constexpr (S::hasResult)
+    HRESULT (*nullResult)(void*) = nullptr;
+    if constexpr (S::hasResult) {
         result = TypeOf<typename S::ResultType>();
-    return {name, kind, kInputTypes<Fn>, result, &Invoke<Fn>};
+        if constexpr (S::inputs == 0)
+            nullResult = &CallWithNullResult<Fn>;
+    }
+    return {name, kind, kInputTypes<Fn>, result, &Invoke<Fn>, nullResult};
 }
 
 template <class Base> constexpr auto BaseDescriptionOf() -> const InterfaceDescription* (*)() {
@@ -352,11 +365,13 @@ template <class Base> constexpr auto BaseDescriptionOf() -> const InterfaceDescr
 #define BW_DECLARE_METHOD(Name, Params) virtual HRESULT Name Params = 0;
 #define BW_DECLARE_MEMBER(kind, ...) BW_DECLARE_##kind(__VA_ARGS__)
 
-#define BW_DESCRIBE_PROP(Type, Name)                                                                                \
-    ::dispatch_detail::Describe<&Me::get_##Name>(#Name, MemberKind::PropertyGet),                                    \
+#define BW_DESCRIBE_PROP(Type, Name)                                                                         \
+    ::dispatch_detail::Describe<&Me::get_##Name>(#Name, MemberKind::PropertyGet),                            \
         ::dispatch_detail::Describe<&Me::put_##Name>(#Name, MemberKind::PropertyPut),
-#define BW_DESCRIBE_GET(Type, Name) ::dispatch_detail::Describe<&Me::get_##Name>(#Name, MemberKind::PropertyGet),
-#define BW_DESCRIBE_PUT(Type, Name) ::dispatch_detail::Describe<&Me::put_##Name>(#Name, MemberKind::PropertyPut),
+#define BW_DESCRIBE_GET(Type, Name)                                                                          \
+    ::dispatch_detail::Describe<&Me::get_##Name>(#Name, MemberKind::PropertyGet),
+#define BW_DESCRIBE_PUT(Type, Name)                                                                          \
+    ::dispatch_detail::Describe<&Me::put_##Name>(#Name, MemberKind::PropertyPut),
 #define BW_DESCRIBE_METHOD(Name, Params) ::dispatch_detail::Describe<&Me::Name>(#Name, MemberKind::Method),
 #define BW_DESCRIBE_MEMBER(kind, ...) BW_DESCRIBE_##kind(__VA_ARGS__)
 
@@ -364,20 +379,20 @@ template <class Base> constexpr auto BaseDescriptionOf() -> const InterfaceDescr
 // An interface on IDispatch is dual: it answers automation calls by name through IDispatchImpl.
 // The description is built on first use (a template), so interfaces may name each other in their
 // parameters before all of them are complete.
-#define BW_INTERFACE(Name, Base, MEMBERS)                                                                          \
-    struct Name : Base {                                                                                             \
-        using BaseInterface = Base;                                                                                  \
-        static constexpr IID iid = IID_##Name;                                                                       \
-        MEMBERS(BW_DECLARE_MEMBER)                                                                                   \
-        template <class Me = Name>                                                                                   \
-        static const InterfaceDescription& Description() {                                                          \
-            static constexpr MemberDescription members[] = {MEMBERS(BW_DESCRIBE_MEMBER) MemberDescription{}};        \
-            static constexpr InterfaceDescription description{                                                      \
-                #Name, &Me::iid, ::dispatch_detail::BaseDescriptionOf<Base>(),                                       \
-                std::span<const MemberDescription>(members, std::size(members) - 1)};                                \
-            return description;                                                                                      \
-        }                                                                                                            \
-                                                                                                                     \
-    protected:                                                                                                       \
-        ~Name() = default;                                                                                           \
+#define BW_INTERFACE(Name, Base, MEMBERS)                                                                    \
+    struct Name : Base {                                                                                     \
+        using BaseInterface = Base;                                                                          \
+        static constexpr IID iid = IID_##Name;                                                               \
+        MEMBERS(BW_DECLARE_MEMBER)                                                                           \
+        template <class Me = Name> static const InterfaceDescription& Description() {                        \
+            static constexpr MemberDescription members[] = {MEMBERS(BW_DESCRIBE_MEMBER)                      \
+                                                                MemberDescription{}};                        \
+            static constexpr InterfaceDescription description{                                               \
+                #Name, &Me::iid, ::dispatch_detail::BaseDescriptionOf<Base>(),                               \
+                std::span<const MemberDescription>(members, std::size(members) - 1)};                        \
+            return description;                                                                              \
+        }                                                                                                    \
+                                                                                                             \
+      protected:                                                                                             \
+        ~Name() = default;                                                                                   \
     }

@@ -8,6 +8,8 @@
 #include "module/create_instance.h"
 #include "module/error_reporting.h"
 
+#include <beamweaver/pattern.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdio>

@@ -1,0 +1,115 @@
+// Objects that clone themselves without being patterns (exclusion shapes and zones): Clone and CopyTo
+// through their member tables give an object that reads the same and filters the same points.
+#include "conformance/conformance_support.h"
+
+#include "common/pattern_test_support.h"
+#include "tools/job_file.h"
+
+#include <gtest/gtest.h>
+
+namespace conformance {
+namespace {
+
+using namespace Norvane::testing;
+using Norvane::CheckResult;
+using Norvane::Lumis::Scanning::Tool::ApplyJob;
+using Norvane::Lumis::Scanning::Tool::Json;
+
+struct CloneableCase {
+    const char* name;
+    const char* job; // a state away from the defaults
+};
+
+const CloneableCase kCloneables[] = {
+    {"ShapeRectangle", R"({"Rectangle": [0.2, 0.1, 0.6, 0.7], "TransformationMatrix": [1, 0.1, 0, 0, 1, 0.05],
+                           "DACRangeX": [0, 65535], "DACRangeY": [1000, 60000]})"},
+    {"ShapeCircle", R"({"Center": [0.4, 0.6], "InnerRadius": 0.1, "OuterRadius": 0.3,
+                        "DACRangeX": [0, 65535], "DACRangeY": [0, 65535]})"},
+    {"ShapePolygon", R"({"AddPoint": [[0.1, 0.1], [0.8, 0.2], [0.3, 0.9]], "DACRangeX": [0, 65535],
+                         "DACRangeY": [0, 65535]})"},
+    {"ExclusionZone", R"({"AddShape": [{"class": "ShapeCircle", "Center": [0.3, 0.3], "OuterRadius": 0.2,
+                                        "DACRangeX": [0, 65535], "DACRangeY": [0, 65535]},
+                                       {"class": "ShapeRectangle", "Rectangle": [0.5, 0.5, 0.9, 0.8],
+                                        "DACRangeX": [0, 65535], "DACRangeY": [0, 65535]}]})"},
+};
+
+CComPtr<IDispatch> Build(const char* className, const char* job) {
+    Json full = Json::object({{"class", className}});
+    full.update(Json::parse(job));
+    return ApplyJob(full).object;
+}
+
+// A 16 x 16 grid of exposing points over the whole DAC field, filtered by the object.
+std::vector<PatternPoint> FilteredGrid(IUnknown* object) {
+    auto filter = QueryAs<IPatternPointFilter>(object);
+    CComPtr<IPatternPointList> list;
+    CheckResult(CoCreateInstance(CLSID_PatternPointList, nullptr, CLSCTX_ALL, IPatternPointList::iid,
+                                 reinterpret_cast<void**>(&list)));
+    CheckResult(list->SetCount(256));
+    CComPtr<IPatternPointBuffer> buffer;
+    CheckResult(list->GetPointBuffer(&buffer));
+    PatternPoint* begin = nullptr;
+    PatternPoint* end = nullptr;
+    CheckResult(buffer->GetRange(0, 256, &begin, &end));
+    for (int i = 0; i < 256; ++i)
+        begin[i] = {static_cast<std::uint16_t>(2048 + 4096 * (i % 16)),
+                    static_cast<std::uint16_t>(2048 + 4096 * (i / 16)), 40, PointFlag_Acquire, 0};
+    buffer.Release();
+    CheckResult(filter->FilterList(list));
+    const auto points = Norvane::Lumis::Scanning::PointBufferView(list).Points();
+    return {points.begin(), points.end()};
+}
+
+CComPtr<IUnknown> CallCloneByName(IDispatch* object) {
+    for (const DescribedInterface& described : DescribedInterfaces(object))
+        for (const MemberDescription& member : described.description->members)
+            if (std::string(member.name) == "Clone" && member.params.empty()) {
+                CComVariant result;
+                EXPECT_TRUE(member.invoke(described.pointer.Get(), nullptr, &result).called);
+                return result.punkVal;
+            }
+    return nullptr;
+}
+
+void CallCopyToByName(IDispatch* object, IDispatch* target) {
+    for (const DescribedInterface& described : DescribedInterfaces(object))
+        for (const MemberDescription& member : described.description->members)
+            if (std::string(member.name) == "CopyTo" && member.params.size() == 1) {
+                CComVariant argument(target);
+                EXPECT_EQ(member.invoke(described.pointer.Get(), &argument, nullptr).hr, S_OK);
+                return;
+            }
+    ADD_FAILURE() << "no CopyTo";
+}
+
+class CloneableConformance : public LibraryTest, public ::testing::WithParamInterface<CloneableCase> {};
+
+TEST_P(CloneableConformance, CloneAndCopyToReadAndFilterLikeTheOriginal) {
+    const CloneableCase& c = GetParam();
+    auto original = Build(c.name, c.job);
+    const Snapshot snapshot = ReadSnapshot(original);
+    const auto filtered = FilteredGrid(original);
+    ASSERT_LT(filtered.size(), 256u) << "the row's state must remove some grid points";
+    ASSERT_NE(FilteredGrid(Build(c.name, "{}")).size(), filtered.size()) << "the row's state must matter";
+
+    auto clone = CallCloneByName(original);
+    ASSERT_TRUE(clone);
+    EXPECT_NE(clone.Get(), QueryAs<IUnknown>(original.Get()).Get());
+    EXPECT_EQ(ReadSnapshot(clone), snapshot);
+    EXPECT_EQ(ToString(FilteredGrid(clone)), ToString(filtered));
+
+    auto target = Build(c.name, "{}");
+    CallCopyToByName(original, target);
+    EXPECT_EQ(ReadSnapshot(target), snapshot);
+    EXPECT_EQ(ToString(FilteredGrid(target)), ToString(filtered));
+}
+
+void PrintTo(const CloneableCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryCloneable, CloneableConformance, ::testing::ValuesIn(kCloneables),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+} // namespace
+} // namespace conformance

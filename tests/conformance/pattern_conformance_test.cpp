@@ -1,0 +1,303 @@
+// What every pattern shares, checked once over a table of pattern rows: cloning and copying through the
+// automation members, validation and the refusal of invalid renderings, the loop time a rendering implies,
+// the identity matrix, the exclusion-zone path and rendering by name. A pattern joins with one row.
+#include "conformance/conformance_support.h"
+
+#include "common/pattern_test_support.h"
+#include "tools/job_file.h"
+
+#include <beamweaver/pattern.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace conformance {
+namespace {
+
+using namespace Norvane::testing;
+using Norvane::CheckResult;
+using Norvane::Lumis::Scanning::Tool::ApplyJob;
+using Norvane::Lumis::Scanning::Tool::Json;
+
+struct PatternCase {
+    const char* name;
+    // Sets every property the class copies away from its default; the rendering it gives has
+    // `points` points in `subPatterns` sub patterns.
+    const char* job;
+    std::uint32_t points;
+    std::int32_t subPatterns;
+    // Makes a default object invalid; Validate then reports `invalidDescription`.
+    const char* invalidJob;
+    const char16_t* invalidDescription;
+    // What Validate describes a valid default object with.
+    const char16_t* validDescription = u"";
+    // Properties Clone and CopyTo leave at the target's own value.
+    std::vector<std::string> notCopied = {};
+    const char16_t* nullTargetMessage = u"pIPattern object is null";
+};
+
+const PatternCase kPatterns[] = {
+    // |End - Begin| = sqrt(0.6^2 + 0.7^2) = 0.922 at pitch 0.05: trunc(18.44) + 1 = 19 points, twice with
+    // the return pass, plus pre-blanking, asymmetry and post-blanking points: 41.
+    {"PatternLine",
+     R"({"Begin": [0.1, 0.2], "End": [0.7, 0.9], "BeginDwellTime": 2e-6, "EndDwellTime": 5e-6, "Pitch": 0.05,
+         "ScanDirection": 1, "TransformationMatrix": [0.9, 0.1, 0.02, -0.1, 0.9, 0.03], "MultiPass": 1,
+         "AcquisitionUpdateInterval": 0.5, "EnableGatePulse": true, "ScanSynchronizationSource": 1,
+         "RenderingProperties": {"PreBlankingTime": 3e-6}})",
+     41, 1, R"({"RenderingProperties": {"TargetDwellTimeResolution": 2e-6}})",
+     u"BeginDwellTime out of range. EndDwellTime out of range. "},
+    // Width and height 0.5 = 16384 DAC at pitch 0.1 (3276 DAC): trunc(16384 / 3276) + 1 = 6 per axis, 36
+    // points, plus the three lead-in and lead-out points: 39.
+    {"PatternRectangle",
+     R"({"Rectangle": [0.1, 0.2, 0.6, 0.7], "BeginDwellTime": 2e-6, "EndDwellTime": 4e-6,
+         "ScanStrategy": {"PitchX": 0.1, "PitchY": 0.1, "ScanType": 1},
+         "TransformationMatrix": [0.9, 0.1, 0.02, -0.1, 0.9, 0.03], "AcquisitionUpdateInterval": 0.5,
+         "EnableGatePulse": true, "RenderingProperties": {"PostBlankingTime": 3e-6}})",
+     39, 1, R"({"RenderingProperties": {"TargetDwellTimeResolution": 2e-6}})",
+     u"BeginDwellTime out of range. EndDwellTime out of range. "},
+    // One ring of radius 0.3 at pitch 0.1: 2 pi / (2 asin(1/6)) = 18.8, so 19 angles and 20 points, plus
+    // three lead-in and lead-out points: 23.
+    {"PatternCircle",
+     R"({"Center": [0.45, 0.5], "InnerRadius": 0.3, "OuterRadius": 0.3, "InnerDwellTime": 2e-6,
+         "OuterDwellTime": 2e-6, "ScanStrategy": {"PitchT": 0.1}, "InnerCircleBlankingTime": 3e-6,
+         "TransformationMatrix": [0.9, 0.1, 0.02, -0.1, 0.9, 0.03], "EnableGatePulse": true})",
+     23, 1, R"({"RenderingProperties": {"TargetDwellTimeResolution": 2e-6}})",
+     u"InnerDwellTime out of range. OuterDwellTime out of range. "},
+    // The triangle (0.125, 0.125), (0.875, 0.125), (0.5, 0.875) at pitch 0.125: rows of 7, 6, 5, 4, 3, 2
+    // and 1 points, 28, plus three lead-in and lead-out points: 31. A default polygon has no vertices.
+    {"PatternPolygon",
+     R"({"AddPoint": [[0.125, 0.125], [0.875, 0.125], [0.5, 0.875]], "BeginDwellTime": 2e-6,
+         "EndDwellTime": 3e-6, "ScanStrategy": {"PitchX": 0.125, "PitchY": 0.125},
+         "TransformationMatrix": [0.9, 0.1, 0.02, -0.1, 0.9, 0.03], "AcquisitionUpdateInterval": 0.5})",
+     31, 1, "{}", u"Polygon must contain at least 3 points. "},
+};
+
+CComPtr<IPattern> Build(const char* className, const char* job) {
+    Json document = Json::parse(job);
+    Json full = Json::object({{"class", className}});
+    full.update(document);
+    return QueryAs<IPattern>(ApplyJob(full).object.Get());
+}
+
+CComPtr<IPattern> Fresh(const char* className) {
+    return Build(className, "{}");
+}
+
+struct Rendering {
+    std::uint32_t points = 0;
+    std::int32_t subPatterns = 0;
+    double playedSeconds = 0.0; // every point's dwell, times its sub pattern's repeat count
+    std::vector<PatternPoint> first;
+};
+
+Rendering Render(IPattern* pattern) {
+    CComPtr<IScanDefinition> definition;
+    EXPECT_EQ(pattern->Render(&definition), S_OK);
+    Rendering rendering;
+    if (!definition)
+        return rendering;
+    CComPtr<ISubPatternCollection> collection;
+    CheckResult(definition->get_SubPatternCollection(&collection));
+    double resolution = 0.0;
+    CheckResult(collection->get_DwellTimeResolution(&resolution));
+    CheckResult(collection->get_Count(&rendering.subPatterns));
+    for (std::int32_t i = 0; i < rendering.subPatterns; ++i) {
+        CComPtr<ISubPattern> entry;
+        CheckResult(collection->Item(i, &entry));
+        std::uint32_t repeats = 0;
+        CheckResult(entry->get_RepeatCount(&repeats));
+        const auto points = PointsOf(definition, i);
+        rendering.points += static_cast<std::uint32_t>(points.size());
+        for (const PatternPoint& p : points)
+            rendering.playedSeconds += p.dwell * resolution * repeats;
+        if (i == 0)
+            rendering.first = points;
+    }
+    return rendering;
+}
+
+std::u16string ValidationOf(IPattern* pattern, VARIANT_BOOL* valid = nullptr) {
+    CComPtr<IPatternValidationResult> result;
+    CheckResult(pattern->Validate(&result));
+    CComBSTR description;
+    CheckResult(result->get_Description(&description));
+    if (valid != nullptr)
+        CheckResult(result->get_Valid(valid));
+    return std::u16string(description.View());
+}
+
+std::vector<std::string> Without(std::vector<std::string> names, const std::vector<std::string>& ignored) {
+    std::erase_if(names, [&](const std::string& n) {
+        return std::find(ignored.begin(), ignored.end(), n) != ignored.end();
+    });
+    return names;
+}
+
+class PatternConformance : public LibraryTest, public ::testing::WithParamInterface<PatternCase> {};
+
+TEST_P(PatternConformance, RendersTheFiguresOfItsRowAndItsLoopTimeIsWhatItPlays) {
+    const PatternCase& c = GetParam();
+    auto pattern = Build(c.name, c.job);
+    const Rendering rendering = Render(pattern);
+    EXPECT_EQ(rendering.points, c.points);
+    EXPECT_EQ(rendering.subPatterns, c.subPatterns);
+    // Each point's dwell is truncated to whole ticks, so what the rendering plays falls short of the loop
+    // time by less than one tick per point.
+    double loopTime = 0.0, resolution = 0.0;
+    ASSERT_EQ(pattern->GetLoopTime(&loopTime), S_OK);
+    ASSERT_EQ(pattern->GetDwellTimeResolution(&resolution), S_OK);
+    EXPECT_GE(loopTime, rendering.playedSeconds * (1 - 1e-12));
+    EXPECT_LT(loopTime, rendering.playedSeconds + rendering.points * resolution);
+}
+
+TEST_P(PatternConformance, CloneAndCopyToGiveAnEqualIndependentObject) {
+    const PatternCase& c = GetParam();
+    auto original = Build(c.name, c.job);
+    const Snapshot before = ReadSnapshot(original);
+    EXPECT_FALSE(Without(DifferingProperties(before, ReadSnapshot(Fresh(c.name))), c.notCopied).empty());
+
+    auto cloneable = QueryAs<ICloneablePattern>(original.Get());
+    ASSERT_TRUE(cloneable);
+    CComPtr<IPattern> clone;
+    ASSERT_EQ(cloneable->Clone(&clone), S_OK);
+    ASSERT_TRUE(clone);
+    EXPECT_NE(QueryAs<IUnknown>(clone.Get()).Get(), QueryAs<IUnknown>(original.Get()).Get());
+    GUID clsid{}, cloneClsid{};
+    original->ClassID(&clsid);
+    clone->ClassID(&cloneClsid);
+    EXPECT_EQ(cloneClsid, clsid);
+    EXPECT_EQ(Without(DifferingProperties(before, ReadSnapshot(clone)), c.notCopied),
+              std::vector<std::string>{});
+    EXPECT_EQ(ToString(Render(clone).first), ToString(Render(original).first));
+
+    auto target = Fresh(c.name);
+    ASSERT_EQ(cloneable->CopyTo(target), S_OK);
+    EXPECT_EQ(Without(DifferingProperties(before, ReadSnapshot(target)), c.notCopied),
+              std::vector<std::string>{});
+
+    // Changing the copies leaves the original as it was.
+    for (IPattern* copy : {clone.Get(), target.Get()}) {
+        CheckResult(copy->put_AcquisitionUpdateInterval(0.125));
+        auto shape = QueryAs<IPatternShape>(copy);
+        CComPtr<IPatternRenderingProperties> properties;
+        if (shape && SUCCEEDED(shape->get_RenderingProperties(&properties)) && properties) {
+            CheckResult(properties->put_PreBlankingTime(7e-6));
+            CheckResult(shape->put_RenderingProperties(properties));
+        }
+    }
+    EXPECT_EQ(ReadSnapshot(original), before);
+}
+
+TEST_P(PatternConformance, CopyToRefusesANullTargetAndAPatternOfAnotherKind) {
+    const PatternCase& c = GetParam();
+    auto pattern = Build(c.name, c.job);
+    auto cloneable = QueryAs<ICloneablePattern>(pattern.Get());
+    SetErrorInfo(0, nullptr);
+    EXPECT_EQ(cloneable->CopyTo(nullptr), E_INVALIDARG);
+    ExpectError(IID_ICloneablePattern, c.nullTargetMessage);
+
+    for (const PatternCase& other : kPatterns) {
+        if (std::string(other.name) == c.name)
+            continue;
+        auto target = Fresh(other.name);
+        EXPECT_TRUE(FAILED(cloneable->CopyTo(target))) << other.name;
+    }
+}
+
+TEST_P(PatternConformance, InvalidPatternsRefuseRenderingAndLoopTimeWithTheirDescription) {
+    const PatternCase& c = GetParam();
+    VARIANT_BOOL valid = VARIANT_FALSE;
+    const bool defaultIsInvalid = std::string(c.invalidJob) == "{}";
+    auto fresh = Fresh(c.name);
+    const std::u16string freshDescription = ValidationOf(fresh, &valid);
+    EXPECT_EQ(valid, defaultIsInvalid ? VARIANT_FALSE : VARIANT_TRUE);
+    if (!defaultIsInvalid) {
+        EXPECT_EQ(freshDescription, c.validDescription);
+    }
+
+    auto pattern = Build(c.name, c.invalidJob);
+    EXPECT_EQ(ValidationOf(pattern, &valid), c.invalidDescription);
+    EXPECT_EQ(valid, VARIANT_FALSE);
+    CComPtr<IScanDefinition> definition;
+    EXPECT_EQ(pattern->Render(&definition), E_INVALIDARG);
+    EXPECT_FALSE(definition);
+    ExpectError(IID_IExclusionAwarePattern, c.invalidDescription);
+    double time = 0.0;
+    EXPECT_EQ(pattern->GetLoopTime(&time), E_INVALIDARG);
+    const auto report = TakePublishedErrorInfo();
+    ASSERT_TRUE(report.has_value());
+    EXPECT_EQ(report->description, c.invalidDescription);
+}
+
+TEST_P(PatternConformance, AnIdentityMatrixRendersAsNoMatrix) {
+    const PatternCase& c = GetParam();
+    auto pattern = Build(c.name, c.job);
+    const Snapshot snapshot = ReadSnapshot(pattern);
+    if (!snapshot.contains("TransformationMatrix.M0"))
+        GTEST_SKIP() << "no transformation matrix";
+    const auto transformed = Render(pattern).first;
+    Json reset = Json::parse(c.job);
+    reset["TransformationMatrix"] = {1.0, 0.0, 0.0, 0.0, 1.0, 0.0};
+    auto plain = Build(c.name, reset.dump().c_str());
+    reset.erase("TransformationMatrix");
+    auto untouched = Build(c.name, reset.dump().c_str());
+    EXPECT_EQ(ToString(Render(plain).first), ToString(Render(untouched).first));
+    EXPECT_NE(ToString(Render(plain).first), ToString(transformed));
+}
+
+// A zone holding the left half of the field removes every exposing point there and keeps the others.
+TEST_P(PatternConformance, AnExclusionZoneCutsItsShapesOutOfTheRendering) {
+    const PatternCase& c = GetParam();
+    auto pattern = Build(c.name, c.job);
+    const auto whole = Render(pattern).first;
+    auto zone = ApplyJob(Json::parse(R"({"class": "ExclusionZone", "AddShape": [{"class": "ShapeRectangle",
+        "Rectangle": [0.0, 0.0, 0.5, 1.0], "DACRangeX": [16384, 49152], "DACRangeY": [16384, 49152]}]})"));
+    auto aware = QueryAs<IExclusionAwarePattern>(pattern.Get());
+    ASSERT_TRUE(aware);
+    ASSERT_EQ(aware->SetExclusionZone(QueryAs<IExclusionZone>(zone.object.Get())), S_OK);
+    const auto cut = Render(pattern).first;
+    auto exposing = [](const PatternPoint& p) { return (p.flags & PointFlag_Blank) == 0 && p.dwell > 2; };
+    auto leftHalf = [](const PatternPoint& p) { return p.x <= 32768; }; // relative x <= 0.5, edge included
+    const auto exposedLeft = [&](const std::vector<PatternPoint>& points) {
+        return std::count_if(points.begin(), points.end(),
+                             [&](const auto& p) { return exposing(p) && leftHalf(p); });
+    };
+    const auto exposedRight = [&](const std::vector<PatternPoint>& points) {
+        return std::count_if(points.begin(), points.end(),
+                             [&](const auto& p) { return exposing(p) && !leftHalf(p); });
+    };
+    ASSERT_GT(exposedLeft(whole), 0) << "the row's rendering must reach the left half";
+    EXPECT_EQ(exposedLeft(cut), 0);
+    EXPECT_EQ(exposedRight(cut), exposedRight(whole));
+
+    ASSERT_EQ(aware->ClearExclusionZone(), S_OK);
+    EXPECT_EQ(ToString(Render(pattern).first), ToString(whole));
+}
+
+TEST_P(PatternConformance, RendersByNameThroughItsAutomationInterface) {
+    const PatternCase& c = GetParam();
+    auto pattern = Build(c.name, c.job);
+    CComPtr<IDispatch> dispatch = QueryAs<IDispatch>(pattern.Get());
+    std::u16string name = u"Render";
+    LPOLESTR names[] = {name.data()};
+    DISPID id = DISPID_UNKNOWN;
+    ASSERT_EQ(dispatch->GetIDsOfNames(GUID_NULL, names, 1, 0, &id), S_OK);
+    DISPPARAMS none{nullptr, nullptr, 0, 0};
+    CComVariant result;
+    ASSERT_EQ(dispatch->Invoke(id, GUID_NULL, 0, DISPATCH_METHOD, &none, &result, nullptr, nullptr), S_OK);
+    ASSERT_EQ(result.vt, VT_DISPATCH);
+    auto definition = QueryAs<IScanDefinition>(result.pdispVal);
+    ASSERT_TRUE(definition);
+    EXPECT_EQ(ToString(PointsOf(definition)), ToString(Render(pattern).first));
+}
+
+void PrintTo(const PatternCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryPattern, PatternConformance, ::testing::ValuesIn(kPatterns),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+} // namespace
+} // namespace conformance
