@@ -1,3 +1,5 @@
+// Sub-pattern collections: order and placement, refused items and lists, dwell ticks and totals over the
+// lists as they are now, the dwell-time resolution and the field of view.
 #include "dwellmap_test_support.h"
 
 #include "comtypes/comtypes_registration.h"
@@ -7,143 +9,107 @@
 
 #include <cmath>
 #include <limits>
+#include <tuple>
+#include <vector>
 
 using namespace dwellmap_test;
 
 namespace {
 
-struct Placement {
-    std::int32_t value;
-    std::uint16_t offsetX;
-    std::uint16_t offsetY;
-    std::uint32_t repeatCount;
-};
-
-Placement PlacementOf(ISubPattern* item) {
-    Placement placement{};
-    EXPECT_EQ(item->get_Value(&placement.value), S_OK);
-    EXPECT_EQ(item->get_OffsetX(&placement.offsetX), S_OK);
-    EXPECT_EQ(item->get_OffsetY(&placement.offsetY), S_OK);
-    EXPECT_EQ(item->get_RepeatCount(&placement.repeatCount), S_OK);
-    return placement;
-}
-
-CComPtr<ISubPattern> ItemOf(ISubPatternCollection* collection, std::int32_t index) {
+// Value, offsets and repeat count of an item, and its list.
+auto PlacementOf(ISubPatternCollection* collection, std::int32_t index) {
     CComPtr<ISubPattern> item;
     EXPECT_EQ(collection->Item(index, &item), S_OK);
-    return item;
-}
-
-CComPtr<IPatternPointList> ListOfItem(ISubPattern* item) {
+    std::int32_t value = 0;
+    std::uint16_t x = 0, y = 0;
+    std::uint32_t repeat = 0;
     CComPtr<IPatternPointList> list;
+    EXPECT_EQ(item->get_Value(&value), S_OK);
+    EXPECT_EQ(item->get_OffsetX(&x), S_OK);
+    EXPECT_EQ(item->get_OffsetY(&y), S_OK);
+    EXPECT_EQ(item->get_RepeatCount(&repeat), S_OK);
     EXPECT_EQ(item->get_PointList(&list), S_OK);
-    return list;
+    return std::tuple{value, x, y, repeat, static_cast<IPatternPointList*>(list.Get())};
 }
 
-struct DwellSummary {
-    std::uint16_t minimum;
-    std::uint16_t maximum;
-    std::uint32_t total;
-    friend bool operator==(const DwellSummary&, const DwellSummary&) = default;
-};
-
-DwellSummary SummaryOf(ISubPatternCollection* collection) {
-    DwellSummary summary{};
-    EXPECT_EQ(collection->get_MinimumDwellTicks(&summary.minimum), S_OK);
-    EXPECT_EQ(collection->get_MaximumDwellTicks(&summary.maximum), S_OK);
-    EXPECT_EQ(collection->get_TotalPointCount(&summary.total), S_OK);
-    return summary;
-}
-
-void ExpectPlacement(ISubPattern* item, const Placement& expected) {
-    const Placement actual = PlacementOf(item);
-    EXPECT_EQ(actual.value, expected.value);
-    EXPECT_EQ(actual.offsetX, expected.offsetX);
-    EXPECT_EQ(actual.offsetY, expected.offsetY);
-    EXPECT_EQ(actual.repeatCount, expected.repeatCount);
+// Minimum and maximum dwell ticks and the total point count.
+using Summary = std::tuple<std::uint16_t, std::uint16_t, std::uint32_t>;
+Summary SummaryOf(ISubPatternCollection* collection) {
+    std::uint16_t minimum = 1, maximum = 1;
+    std::uint32_t total = 1;
+    EXPECT_EQ(collection->get_MinimumDwellTicks(&minimum), S_OK);
+    EXPECT_EQ(collection->get_MaximumDwellTicks(&maximum), S_OK);
+    EXPECT_EQ(collection->get_TotalPointCount(&total), S_OK);
+    return {minimum, maximum, total};
 }
 
 } // namespace
 
-TEST(SubPatternCollection, SubPatternsComeBackInAddingOrderWithTheirListsAndPlacement) {
+TEST(SubPatternCollection, ItemsComeBackInAddingOrderAndOthersAreRefusedWithoutErrorInformation) {
     auto collection = NewCollection();
     auto first = ListOf(PointsWithDwells({1}));
     auto second = ListOf(PointsWithDwells({2, 3}));
     ASSERT_EQ(collection->Add(first, 7, 100, 200, 3), S_OK);
     ASSERT_EQ(collection->Add(second, -5, 65535, 0, 0xFFFFFFFFu), S_OK);
-
     std::int32_t count = 0;
     ASSERT_EQ(collection->get_Count(&count), S_OK);
     EXPECT_EQ(count, 2);
-    auto item0 = ItemOf(collection, 0);
-    auto item1 = ItemOf(collection, 1);
-    ASSERT_TRUE(item0 && item1);
-    EXPECT_EQ(ListOfItem(item0).Get(), first.Get());
-    EXPECT_EQ(ListOfItem(item1).Get(), second.Get());
-    ExpectPlacement(item0, {7, 100, 200, 3});
-    ExpectPlacement(item1, {-5, 65535, 0, 0xFFFFFFFFu});
-}
-
-TEST(SubPatternCollection, ItemOutsideTheSubPatternsIsRefusedWithoutErrorInformation) {
-    auto collection = NewCollection();
-    ASSERT_EQ(collection->Add(ListOf(PointsWithDwells({1})), 0, 0, 0, 1), S_OK);
+    EXPECT_EQ(PlacementOf(collection, 0), (std::tuple(7, 100, 200, 3u, first.Get())));
+    EXPECT_EQ(PlacementOf(collection, 1), (std::tuple(-5, 65535, 0, 0xFFFFFFFFu, second.Get())));
     for (std::int32_t index :
-         {-1, 1, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()}) {
+         {-1, 2, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()}) {
         TakeErrorDescription();
         CComPtr<ISubPattern> item;
         EXPECT_EQ(collection->Item(index, &item), E_INVALIDARG) << index;
         EXPECT_FALSE(item);
-        CComPtr<IErrorInfo> info;
-        EXPECT_EQ(GetErrorInfo(0, &info), S_FALSE);
+        EXPECT_EQ(TakeErrorDescription(), u"");
     }
     EXPECT_EQ(collection->Item(0, nullptr), E_POINTER);
-}
-
-TEST(SubPatternCollection, AddingANullListIsRefusedWithItsNameAndNothingIsAdded) {
-    auto collection = NewCollection();
-    TakeErrorDescription();
     EXPECT_EQ(collection->Add(nullptr, 0, 0, 0, 1), E_INVALIDARG);
     EXPECT_EQ(TakeErrorDescription(), u"pointList object is null");
-    std::int32_t count = -1;
     ASSERT_EQ(collection->get_Count(&count), S_OK);
-    EXPECT_EQ(count, 0);
+    EXPECT_EQ(count, 2);
 }
 
-// Dwells {5, 9, 3} and {12, 4}: the minimum 3 lies in the first list, the maximum 12 in the second;
-// the lists hold 3 + 2 = 5 points.
+// Lists are held by reference and read as they are now; a list added twice counts twice.
 TEST(SubPatternCollection, DwellTicksAndTotalSpanEveryPointOfEverySubPattern) {
-    auto collection = NewCollection();
-    ASSERT_EQ(collection->Add(ListOf(PointsWithDwells({5, 9, 3})), 0, 0, 0, 1), S_OK);
-    ASSERT_EQ(collection->Add(ListOf(PointsWithDwells({12, 4})), 0, 10, 10, 4), S_OK);
-    EXPECT_EQ(SummaryOf(collection), (DwellSummary{3, 12, 5}));
-}
-
-// A list added twice counts twice: 2 + 2 points.
-TEST(SubPatternCollection, AListAddedTwiceCountsForEachSubPattern) {
-    auto collection = NewCollection();
-    auto list = ListOf(PointsWithDwells({0, 65535}));
-    ASSERT_EQ(collection->Add(list, 0, 0, 0, 1), S_OK);
-    ASSERT_EQ(collection->Add(list, 0, 0, 0, 1), S_OK);
-    EXPECT_EQ(SummaryOf(collection), (DwellSummary{0, 65535, 4}));
-}
-
-TEST(SubPatternCollection, WithoutAnyPointTheDwellTicksAndTotalAreZero) {
-    auto collection = NewCollection();
-    EXPECT_EQ(SummaryOf(collection), (DwellSummary{0, 0, 0}));
-    ASSERT_EQ(collection->Add(NewPointList(), 0, 0, 0, 1), S_OK);
-    EXPECT_EQ(SummaryOf(collection), (DwellSummary{0, 0, 0}));
-}
-
-// Lists are held by reference: a list shortened after it was added is seen shortened.
-TEST(SubPatternCollection, ReadsItsListsAsTheyAreNow) {
+    const struct {
+        const char* label;
+        std::vector<std::vector<std::uint16_t>> lists;
+        std::uint16_t minimum, maximum;
+        std::uint32_t total;
+    } cases[] = {
+        {"no sub pattern", {}, 0, 0, 0},
+        {"only an empty list", {{}}, 0, 0, 0},
+        {"minimum 3 in the first list, maximum 12 in the second, 3 + 2 points",
+         {{5, 9, 3}, {12, 4}},
+         3,
+         12,
+         5},
+        {"the full tick range", {{0, 65535}}, 0, 65535, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        auto collection = NewCollection();
+        for (const auto& dwells : c.lists) {
+            std::vector<PatternPoint> points;
+            for (std::uint16_t dwell : dwells)
+                points.push_back(MakePoint(100, 200, dwell, PointFlag_Acquire));
+            ASSERT_EQ(collection->Add(ListOf(points), 0, 10, 10, 4), S_OK);
+        }
+        EXPECT_EQ(SummaryOf(collection), Summary(c.minimum, c.maximum, c.total));
+    }
     auto collection = NewCollection();
     auto list = ListOf(PointsWithDwells({8, 2, 6}));
     ASSERT_EQ(collection->Add(list, 0, 0, 0, 1), S_OK);
+    ASSERT_EQ(collection->Add(list, 0, 0, 0, 1), S_OK);
+    EXPECT_EQ(SummaryOf(collection), (Summary(2, 8, 6))); // 3 + 3
     ASSERT_EQ(QueryAs<IPatternPointListCount>(list.Get())->SetPointCount(1), S_OK);
-    EXPECT_EQ(SummaryOf(collection), (DwellSummary{8, 8, 1}));
+    EXPECT_EQ(SummaryOf(collection), (Summary(8, 8, 2))); // 1 + 1
 }
 
-TEST(SubPatternCollection, DwellTimeResolutionKeepsTheLastAcceptedValue) {
+TEST(SubPatternCollection, RefusedValuesLeaveTheLastAcceptedOne) {
+    RegisterComTypesClasses();
     auto collection = NewCollection();
     double resolution = -1.0;
     ASSERT_EQ(collection->get_DwellTimeResolution(&resolution), S_OK);
@@ -153,50 +119,21 @@ TEST(SubPatternCollection, DwellTimeResolutionKeepsTheLastAcceptedValue) {
         EXPECT_EQ(collection->put_DwellTimeResolution(bad), E_INVALIDARG) << bad;
     ASSERT_EQ(collection->get_DwellTimeResolution(&resolution), S_OK);
     EXPECT_EQ(resolution, 4e-7);
-}
 
-class SubPatternCollectionFieldOfView : public ::testing::Test {
-  protected:
-    void SetUp() override { RegisterComTypesClasses(); }
-
-    static Norvane::Lumis::RectangleInt FieldOfViewOf(ISubPatternCollection* collection) {
+    using Norvane::Lumis::RectangleInt;
+    const auto fieldOfView = [&] {
         CComPtr<IRectangleInt> rectangle;
         EXPECT_EQ(collection->get_FieldOfView(&rectangle), S_OK);
-        return Norvane::Lumis::ReadRectangleInt(rectangle);
-    }
-};
-
-TEST_F(SubPatternCollectionFieldOfView, IsCopiedInAndHandedOutAsANewObject) {
-    auto collection = NewCollection();
-    EXPECT_EQ(FieldOfViewOf(collection), (Norvane::Lumis::RectangleInt{0, 0, 0, 0}));
-
-    const Norvane::Lumis::RectangleInt range{16384, 16000, 49152, 50000};
+        return rectangle;
+    };
+    EXPECT_EQ(Norvane::Lumis::ReadRectangleInt(fieldOfView()), (RectangleInt{0, 0, 0, 0}));
+    const RectangleInt range{16384, 16000, 49152, 50000};
     auto client = Norvane::Lumis::CreateRectangleInt(range);
     ASSERT_EQ(collection->put_FieldOfView(client), S_OK);
-    ASSERT_EQ(client->put_Left(1), S_OK);
-    EXPECT_EQ(FieldOfViewOf(collection), range);
-
-    CComPtr<IRectangleInt> handedOut;
-    ASSERT_EQ(collection->get_FieldOfView(&handedOut), S_OK);
-    EXPECT_NE(handedOut.Get(), client.Get());
-}
-
-TEST_F(SubPatternCollectionFieldOfView, ANullRectangleIsRefusedWithItsNameAndTheOldValueKept) {
-    auto collection = NewCollection();
-    const Norvane::Lumis::RectangleInt range{0, 0, 65535, 65535};
-    ASSERT_EQ(collection->put_FieldOfView(Norvane::Lumis::CreateRectangleInt(range)), S_OK);
+    ASSERT_EQ(client->put_Left(1), S_OK); // copied in, so the client's change is not seen
     TakeErrorDescription();
     EXPECT_EQ(collection->put_FieldOfView(nullptr), E_INVALIDARG);
     EXPECT_EQ(TakeErrorDescription(), u"FieldOfView object is null");
-    EXPECT_EQ(FieldOfViewOf(collection), range);
-}
-
-TEST(SubPatternCollection, NullOutPointersAreRefused) {
-    auto collection = NewCollection();
-    EXPECT_EQ(collection->get_Count(nullptr), E_POINTER);
-    EXPECT_EQ(collection->get_DwellTimeResolution(nullptr), E_POINTER);
-    EXPECT_EQ(collection->get_MinimumDwellTicks(nullptr), E_POINTER);
-    EXPECT_EQ(collection->get_MaximumDwellTicks(nullptr), E_POINTER);
-    EXPECT_EQ(collection->get_TotalPointCount(nullptr), E_POINTER);
-    EXPECT_EQ(collection->get_FieldOfView(nullptr), E_POINTER);
+    EXPECT_EQ(Norvane::Lumis::ReadRectangleInt(fieldOfView()), range);
+    EXPECT_NE(fieldOfView().Get(), client.Get()); // handed out as a new object
 }

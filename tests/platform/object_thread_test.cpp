@@ -12,7 +12,6 @@ namespace platform_test {
 namespace {
 
 constexpr int kThreads = 8;
-constexpr int kRounds = 20000;
 
 // Runs body(index) on kThreads threads that start together, and waits for all of them.
 template <class Body> void RunTogether(Body body) {
@@ -27,17 +26,17 @@ template <class Body> void RunTogether(Body body) {
         thread.join();
 }
 
+// Every thread gets a reference of its own and the creating reference is dropped before the threads run,
+// so the final release happens on the thread that finishes last.
 TEST(ObjectThreads, ConcurrentReferencesDestroyTheObjectOnceOnWhicheverThreadReleasesLast) {
     const LONG start = ModuleLockCount();
     const int destroyed = CTestWidget::destroyed;
-    // Every thread gets a reference of its own, and the creating reference is dropped before the threads
-    // run, so the final release happens on the thread that finishes last.
-    IUnknown* object = Norvane::CComObjectEx<CTestWidget>::CreateInstance<IUnknown>().Detach();
+    IUnknown* object = NewWidget().Detach();
     for (int t = 0; t < kThreads; ++t)
         object->AddRef();
     object->Release();
     RunTogether([object](int) {
-        for (int i = 0; i < kRounds; ++i) {
+        for (int i = 0; i < 20000; ++i) {
             object->AddRef();
             CComPtr<ITestPlain> plain = QueryAs<ITestPlain>(object);
             object->Release();
@@ -67,44 +66,32 @@ TEST(ObjectThreads, ConcurrentCreationThroughTheRegistryReturnsTheModuleToItsSta
 }
 
 TEST(ObjectThreads, ErrorInformationStaysOnTheThreadThatSetIt) {
-    SetErrorInfo(0, nullptr);
     ReportError(IID_ITestWidget, u"set on the main thread", E_FAIL);
     RunTogether([](int t) {
-        CComPtr<IErrorInfo> info;
-        EXPECT_EQ(GetErrorInfo(0, &info), S_FALSE);
+        EXPECT_EQ(TakeDescription(), u"");
         // Left behind when the thread ends; its slot releases it.
         ReportError(IID_ITestWidget, t % 2 ? u"odd worker" : u"even worker", E_FAIL);
     });
-    CComPtr<IErrorInfo> info;
-    ASSERT_EQ(GetErrorInfo(0, &info), S_OK);
-    CComBSTR description;
-    ASSERT_EQ(info->GetDescription(&description), S_OK);
-    EXPECT_EQ(description.View(), u"set on the main thread");
+    EXPECT_EQ(TakeDescription(), u"set on the main thread");
 }
 
 TEST(ObjectThreads, ConcurrentNextHandsOutEveryElementExactlyOnce) {
     std::vector<std::u16string> items;
     for (int i = 0; i < 2000; ++i)
         items.push_back(u"item" + Utf8ToUtf16(std::to_string(i)));
-    const auto list = Norvane::CComObjectEx<CTestList>::CreateInstance<ITestList>(items);
-    CComPtr<IUnknown> unknown;
-    ASSERT_EQ(list->get__NewEnum(&unknown), S_OK);
-    const auto enumerator = QueryAs<IEnumVARIANT>(unknown.Get());
-
+    const auto enumerator = EnumeratorOf(items);
     std::mutex mutex;
     std::vector<std::u16string> seen;
     RunTogether([&](int) {
-        for (;;) {
+        for (HRESULT hr = S_OK; hr == S_OK;) {
             VARIANT value[3];
             ULONG fetched = 0;
-            const HRESULT hr = enumerator->Next(3, value, &fetched);
+            hr = enumerator->Next(3, value, &fetched);
             std::lock_guard lock(mutex);
             for (ULONG i = 0; i < fetched; ++i) {
                 seen.emplace_back(BstrView(value[i].bstrVal));
                 VariantClear(&value[i]);
             }
-            if (hr != S_OK)
-                return;
         }
     });
     std::sort(seen.begin(), seen.end());

@@ -1,5 +1,5 @@
-// Small interfaces and classes that exercise the object machinery: a dual interface on a dual base, a
-// plain interface, one interface no class answers, and a list with an enumerator.
+// Small interfaces and classes that exercise the object machinery (a dual interface on a dual base, a plain
+// interface, one interface no class answers, a list with an enumerator) and an automation client.
 #pragma once
 
 #include "platform/class_factory.h"
@@ -24,16 +24,10 @@ inline constexpr CLSID CLSID_TestWidget = MakeGuid("5A0C1E34-7B2D-4F11-9C3A-1B2C
 
 #define ITestPlain_MEMBERS(X) X(METHOD, Ping, (std::int32_t * value))
 BW_INTERFACE(ITestPlain, IUnknown, ITestPlain_MEMBERS);
-
 #define ITestUnlisted_MEMBERS(X) X(METHOD, Nothing, ())
 BW_INTERFACE(ITestUnlisted, IUnknown, ITestUnlisted_MEMBERS);
-
-#define ITestShape_MEMBERS(X)                                                                                \
-    X(PROP, double, Width)                                                                                   \
-    X(PROP, BSTR, Name)                                                                                      \
-    X(GET, std::int32_t, Id)
+#define ITestShape_MEMBERS(X) X(PROP, double, Width) X(PROP, BSTR, Name) X(GET, std::int32_t, Id)
 BW_INTERFACE(ITestShape, IDispatch, ITestShape_MEMBERS);
-
 #define ITestWidget_MEMBERS(X)                                                                               \
     X(PROP, std::int16_t, Small)                                                                             \
     X(PROP, std::int32_t, Count)                                                                             \
@@ -41,10 +35,7 @@ BW_INTERFACE(ITestShape, IDispatch, ITestShape_MEMBERS);
     X(METHOD, Scale, (double factor, std::int32_t times, double* result))                                    \
     X(METHOD, Fail, (BSTR description))
 BW_INTERFACE(ITestWidget, ITestShape, ITestWidget_MEMBERS);
-
-#define ITestList_MEMBERS(X)                                                                                 \
-    X(GET, IUnknown*, _NewEnum)                                                                              \
-    X(METHOD, Add, (BSTR text))
+#define ITestList_MEMBERS(X) X(GET, IUnknown*, _NewEnum) X(METHOD, Add, (BSTR text))
 BW_INTERFACE(ITestList, IUnknown, ITestList_MEMBERS);
 
 // Current reference count, observed through one AddRef/Release pair.
@@ -62,6 +53,15 @@ inline HRESULT ReportError(REFIID riid, std::u16string_view description, HRESULT
     create->SetDescription(std::u16string(description).c_str());
     SetErrorInfo(0, QueryAs<IErrorInfo>(create.Get()));
     return hr;
+}
+
+// The description of the thread's error information, which it takes; empty when there is none.
+inline std::u16string TakeDescription() {
+    CComPtr<IErrorInfo> info;
+    CComBSTR description;
+    if (GetErrorInfo(0, &info) == S_OK)
+        info->GetDescription(&description);
+    return std::u16string(description.View());
 }
 
 // Counts the instances of a class alive and destroyed, to see that every object is destroyed once.
@@ -90,10 +90,7 @@ class CTestWidget : public CComObjectRootBase,
     HRESULT get_Width(double* value) override { return Out(value, width_); }
     HRESULT put_Width(double value) override { return In(width_, value); }
     HRESULT get_Name(BSTR* value) override {
-        if (value == nullptr)
-            return E_POINTER;
-        *value = CComBSTR(std::u16string_view(name_)).Detach();
-        return S_OK;
+        return value ? (*value = CComBSTR(std::u16string_view(name_)).Detach(), S_OK) : E_POINTER;
     }
     HRESULT put_Name(BSTR value) override { return In(name_, std::u16string(BstrView(value))); }
     HRESULT get_Id(std::int32_t* value) override { return Out(value, id_); }
@@ -113,10 +110,7 @@ class CTestWidget : public CComObjectRootBase,
 
   private:
     template <class T> static HRESULT Out(T* out, const T& value) {
-        if (out == nullptr)
-            return E_POINTER;
-        *out = value;
-        return S_OK;
+        return out ? (*out = value, S_OK) : E_POINTER;
     }
     template <class T> static HRESULT In(T& field, T value) {
         field = std::move(value);
@@ -131,6 +125,10 @@ class CTestWidget : public CComObjectRootBase,
     CComPtr<ITestPlain> partner_;
 };
 
+template <class I = IUnknown, class... Args> CComPtr<I> NewWidget(Args&&... args) {
+    return Norvane::CComObjectEx<CTestWidget>::CreateInstance<I>(std::forward<Args>(args)...);
+}
+
 inline HRESULT CreateTestWidget(IUnknown* outer, REFIID riid, void** out) {
     return ComCreator<CTestWidget>::CreateInstance(outer, riid, out);
 }
@@ -140,8 +138,8 @@ inline ClassEntry TestWidgetEntry() {
             &CreateTestWidget};
 }
 
-// Each text becomes a new string value; an empty text cannot be handed out (E_INVALIDARG), which
-// shows what a failing copy leaves behind.
+// Each text becomes a new string value; an empty text cannot be handed out (E_INVALIDARG), which shows
+// what a failing copy leaves behind.
 struct TextToVariant {
     static HRESULT Copy(VARIANT* destination, const std::u16string& text) noexcept {
         if (text.empty())
@@ -174,5 +172,31 @@ class CTestList : public CComObjectRootBase, public ITestList, public InstanceCo
   private:
     std::vector<std::u16string> items_;
 };
+
+inline CComPtr<IEnumVARIANT> EnumeratorOf(std::vector<std::u16string> items, ITestList** list = nullptr) {
+    const auto owner = Norvane::CComObjectEx<CTestList>::CreateInstance<ITestList>(std::move(items));
+    CComPtr<IUnknown> unknown;
+    owner->get__NewEnum(&unknown);
+    if (list != nullptr)
+        owner.CopyTo(list);
+    return QueryAs<IEnumVARIANT>(unknown.Get());
+}
+
+// Calls members of an object by name through IDispatch, as an automation client does. Arguments are given
+// in declaration order; the call record receives them last first, as automation passes them.
+inline HRESULT Call(IDispatch* target, std::u16string name, WORD flags, std::vector<CComVariant> args,
+                    VARIANT* result = nullptr, EXCEPINFO* exception = nullptr,
+                    UINT* argumentError = nullptr) {
+    LPOLESTR names[] = {name.data()};
+    DISPID id = DISPID_UNKNOWN;
+    if (target->GetIDsOfNames(GUID_NULL, names, 1, 0, &id) != S_OK)
+        return DISP_E_UNKNOWNNAME;
+    std::vector<VARIANT> reversed(args.rbegin(), args.rend());
+    DISPID putId = DISPID_PROPERTYPUT;
+    const bool put = (flags & DISPATCH_PROPERTYPUT) != 0;
+    DISPPARAMS params{reversed.data(), put ? &putId : nullptr, static_cast<UINT>(reversed.size()),
+                      put ? 1u : 0u};
+    return target->Invoke(id, GUID_NULL, 0, flags, &params, result, exception, argumentError);
+}
 
 } // namespace platform_test
