@@ -1,6 +1,7 @@
+// The scan device's configuration file: three keyed lines in a fixed order, each value checked.
 #include "core/scan_device_config.h"
 
-#include "module/hresult_exception.h"
+#include "support/refusal_text.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -16,134 +18,89 @@ namespace {
 using namespace Norvane::Lumis::Scanning;
 namespace fs = std::filesystem;
 
-// A directory of its own for each test, removed afterwards.
-class ScanDeviceConfigTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        directory_ = fs::temp_directory_path() /
-                     ("bw_scan_device_config_" + std::to_string(::getpid()) + "_" + test->name());
-        fs::remove_all(directory_);
-        fs::create_directories(directory_);
-    }
-    void TearDown() override { fs::remove_all(directory_); }
-
-    void WriteConfig(const std::string& content) const {
-        std::ofstream file(directory_ / "ScanDevice.cfg", std::ios::binary);
-        file << content;
-    }
-
-    ScanDeviceConfig Load() const { return LoadScanDeviceConfigFrom(directory_); }
-
-    fs::path directory_;
-};
-
-void ExpectInvalidConfiguration(const std::string& content) {
-    SCOPED_TRACE(content);
-    std::istringstream input(content);
-    try {
-        ParseScanDeviceConfig(input);
-        ADD_FAILURE() << "accepted";
-    } catch (const Norvane::HResultException& error) {
-        EXPECT_EQ(error.Error(), E_INVALIDARG);
-        EXPECT_EQ(error.Description(), u"Invalid configuration file");
-    }
-}
+using Norvane::testing::RefusalOf;
 
 ScanDeviceConfig Parse(const std::string& content) {
     std::istringstream input(content);
     return ParseScanDeviceConfig(input);
 }
 
-TEST_F(ScanDeviceConfigTest, ValidFileGivesItsThreeValues) {
-    WriteConfig("DwellTimeUnit 1e-8\nMaximumDwellTimeFactor 2000\nMaximumDwellTimeResolution 3.2e-6\n");
-    EXPECT_EQ(Load(), (ScanDeviceConfig{1e-8, 2000, 3.2e-6}));
+const std::string kInvalid = "HRESULT 80070057: The parameter is incorrect.: Invalid configuration file";
+const std::string kUnit = "DwellTimeUnit 2.5e-8\n";
+const std::string kFactor = "MaximumDwellTimeFactor 4095\n";
+const std::string kResolution = "MaximumDwellTimeResolution 6.4e-6\n";
+
+TEST(ScanDeviceConfigParseTest, MalformedContentIsRefused) {
+    const std::string contents[] = {
+        "",
+        kFactor + kUnit + kResolution,                      // keys out of order
+        kUnit + "MaximumDwellTimeFactor 0\n" + kResolution, // factor must be positive
+        kUnit + kFactor,                                    // a line missing
+        kUnit + kFactor + "\n" + kResolution,               // a blank line in between
+        "DwellTimeUnit abc\n" + kFactor + kResolution,
+        "DwellTimeUnit\n" + kFactor + kResolution,
+        "dwelltimeunit 2.5e-8\n" + kFactor + kResolution, // keys are case-sensitive
+        "DwellTimeUnit2.5e-8\n" + kFactor + kResolution,
+        "DwellTimeUnits 2.5e-8\n" + kFactor + kResolution,
+        "DwellTimeUnit 0\n" + kFactor + kResolution,
+        "DwellTimeUnit -2.5e-8\n" + kFactor + kResolution,
+        "DwellTimeUnit 1e99999\n" + kFactor + kResolution, // out of the double range
+        kUnit + "MaximumDwellTimeFactor -1\n" + kResolution,
+        kUnit + "MaximumDwellTimeFactor 2147483648\n" + kResolution, // 2^31 is beyond int32
+        kUnit + "MaximumDwellTimeFactor 65536\n" + kResolution,      // a point's dwell count has 16 bits
+        kUnit + kFactor + "MaximumDwellTimeResolution 0\n",
+    };
+    for (const std::string& content : contents)
+        EXPECT_EQ(RefusalOf([&] { Parse(content); }), kInvalid) << content;
 }
 
-TEST_F(ScanDeviceConfigTest, AbsentFileLeavesTheDefaults) {
+TEST(ScanDeviceConfigParseTest, ValidContentGivesItsThreeValues) {
+    const struct {
+        std::string content;
+        ScanDeviceConfig expected;
+    } cases[] = {
+        {kUnit + kFactor + "MaximumDwellTimeResolution 6.4e-6", {}}, // no final line feed needed
+        {kUnit + "MaximumDwellTimeFactor 65535\n" + kResolution, {2.5e-8, 65535, 6.4e-6}},
+        // text after the number and lines after the third are ignored
+        {"DwellTimeUnit 5e-8 s\nMaximumDwellTimeFactor 100 ticks\nMaximumDwellTimeResolution 1e-6 x y\n"
+         "anything at all\nDwellTimeUnit -1\n",
+         {5e-8, 100, 1e-6}},
+        // the number ends where extraction stops: ".9" is trailing text
+        {kUnit + "MaximumDwellTimeFactor 4095.9\n" + kResolution, {}},
+        {"DwellTimeUnit 2.5e-8\r\n  MaximumDwellTimeFactor\t4095\r\nMaximumDwellTimeResolution 6.4e-6\r\n",
+         {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Parse(c.content), c.expected) << c.content;
+}
+
+// A directory of its own for the test, removed afterwards.
+class ScanDeviceConfigFileTest : public ::testing::Test {
+  protected:
+    void SetUp() override { fs::create_directories(directory_); }
+    void TearDown() override { fs::remove_all(directory_); }
+    void Write(const std::string& content) const { std::ofstream(directory_ / "ScanDevice.cfg") << content; }
+    ScanDeviceConfig Load() const { return LoadScanDeviceConfigFrom(directory_); }
+
+    fs::path directory_ = fs::temp_directory_path() / ("bw_scan_device_config_" + std::to_string(::getpid()));
+};
+
+TEST_F(ScanDeviceConfigFileTest, FileIsReadWhenPresentAndDefaultsStandWhenItIsAbsentOrNotAFile) {
     EXPECT_EQ(Load(), (ScanDeviceConfig{2.5e-8, 4095, 6.4e-6}));
-}
-
-TEST_F(ScanDeviceConfigTest, DirectoryInPlaceOfTheFileLeavesTheDefaults) {
     fs::create_directory(directory_ / "ScanDevice.cfg");
     EXPECT_EQ(Load(), ScanDeviceConfig{});
-}
+    fs::remove(directory_ / "ScanDevice.cfg");
+    Write("DwellTimeUnit 1e-8\nMaximumDwellTimeFactor 2000\nMaximumDwellTimeResolution 3.2e-6\n");
+    EXPECT_EQ(Load(), (ScanDeviceConfig{1e-8, 2000, 3.2e-6}));
+    Write(kUnit + "MaximumDwellTimeFactor 0\n" + kResolution);
+    EXPECT_EQ(RefusalOf([&] { Load(); }), kInvalid);
 
-TEST_F(ScanDeviceConfigTest, MalformedFileFailsTheLoad) {
-    WriteConfig("DwellTimeUnit 2.5e-8\nMaximumDwellTimeFactor 0\nMaximumDwellTimeResolution 6.4e-6\n");
-    try {
-        Load();
-        FAIL() << "accepted";
-    } catch (const Norvane::HResultException& error) {
-        EXPECT_EQ(error.Error(), E_INVALIDARG);
-        EXPECT_EQ(error.Description(), u"Invalid configuration file");
-    }
-}
-
-TEST_F(ScanDeviceConfigTest, RunningProgramWithoutAFileGetsTheDefaults) {
     std::error_code error;
     const fs::path executable = fs::read_symlink("/proc/self/exe", error);
     ASSERT_FALSE(error);
-    if (fs::exists(executable.parent_path() / "ScanDevice.cfg"))
-        GTEST_SKIP() << "a configuration file lies next to the test program";
-    EXPECT_EQ(LoadScanDeviceConfig(), ScanDeviceConfig{});
-}
-
-TEST(ScanDeviceConfigParseTest, MalformedContentIsRefused) {
-    const char* const contents[] = {
-        "",
-        "MaximumDwellTimeFactor 4095\nDwellTimeUnit 2.5e-8\nMaximumDwellTimeResolution 6.4e-6\n",
-        "DwellTimeUnit 2.5e-8\nMaximumDwellTimeFactor 0\nMaximumDwellTimeResolution 6.4e-6\n",
-        "DwellTimeUnit 2.5e-8\nMaximumDwellTimeFactor 4095\n",
-        "DwellTimeUnit 2.5e-8\nMaximumDwellTimeFactor 4095\n\nMaximumDwellTimeResolution 6.4e-6\n",
-        "DwellTimeUnit abc\nMaximumDwellTimeFactor 4095\nMaximumDwellTimeResolution 6.4e-6\n",
-        "DwellTimeUnit\nMaximumDwellTimeFactor 4095\nMaximumDwellTimeResolution 6.4e-6\n",
-        "dwelltimeunit 2.5e-8\nMaximumDwellTimeFactor 4095\nMaximumDwellTimeResolution 6.4e-6\n",
-        "DwellTimeUnit2.5e-8\nMaximumDwellTimeFactor 4095\nMaximumDwellTimeResolution 6.4e-6\n",
-        "DwellTimeUnits 2.5e-8\nMaximumDwellTimeFactor 4095\nMaximumDwellTimeResolution 6.4e-6\n",
-        "DwellTimeUnit 0\nMaximumDwellTimeFactor 4095\nMaximumDwellTimeResolution 6.4e-6\n",
-        "DwellTimeUnit -2.5e-8\nMaximumDwellTimeFactor 4095\nMaximumDwellTimeResolution 6.4e-6\n",
-        "DwellTimeUnit 1e99999\nMaximumDwellTimeFactor 4095\nMaximumDwellTimeResolution 6.4e-6\n",
-        "DwellTimeUnit 2.5e-8\nMaximumDwellTimeFactor -1\nMaximumDwellTimeResolution 6.4e-6\n",
-        "DwellTimeUnit 2.5e-8\nMaximumDwellTimeFactor 2147483648\nMaximumDwellTimeResolution 6.4e-6\n",
-        "DwellTimeUnit 2.5e-8\nMaximumDwellTimeFactor 4095\nMaximumDwellTimeResolution 0\n",
-        "DwellTimeUnit 2.5e-8\nMaximumDwellTimeFactor 4095\nMaximumDwellTimeResolution 6.4e-6",
-    };
-    // The last entry is valid (no final line feed is needed) and checks the table's neighbours are not.
-    for (std::size_t i = 0; i + 1 < std::size(contents); ++i)
-        ExpectInvalidConfiguration(contents[i]);
-    EXPECT_EQ(Parse(contents[std::size(contents) - 1]), ScanDeviceConfig{});
-}
-
-// The dwell count of a point is 16 bits wide, so a larger factor would let counts wrap.
-TEST(ScanDeviceConfigParseTest, FactorMustFitTheSixteenBitDwellCount) {
-    EXPECT_EQ(Parse("DwellTimeUnit 2.5e-8\nMaximumDwellTimeFactor 65535\nMaximumDwellTimeResolution 6.4e-6\n")
-                  .maximumDwellTimeFactor,
-              65535);
-    ExpectInvalidConfiguration(
-        "DwellTimeUnit 2.5e-8\nMaximumDwellTimeFactor 65536\nMaximumDwellTimeResolution 6.4e-6\n");
-}
-
-TEST(ScanDeviceConfigParseTest, TextAfterTheNumberAndLinesAfterTheThirdAreIgnored) {
-    EXPECT_EQ(
-        Parse("DwellTimeUnit 5e-8 s\nMaximumDwellTimeFactor 100 ticks\nMaximumDwellTimeResolution 1e-6 x y\n"
-              "anything at all\nDwellTimeUnit -1\n"),
-        (ScanDeviceConfig{5e-8, 100, 1e-6}));
-}
-
-// The number ends where the stream extraction stops: "4095.9" gives the factor 4095 and ".9" is trailing
-// text.
-TEST(ScanDeviceConfigParseTest, IntegerFactorStopsAtTheDecimalPoint) {
-    EXPECT_EQ(
-        Parse("DwellTimeUnit 2.5e-8\nMaximumDwellTimeFactor 4095.9\nMaximumDwellTimeResolution 6.4e-6\n")
-            .maximumDwellTimeFactor,
-        4095);
-}
-
-TEST(ScanDeviceConfigParseTest, CarriageReturnsAndSurroundingBlanksAreWhitespace) {
-    EXPECT_EQ(Parse("DwellTimeUnit 2.5e-8\r\n  MaximumDwellTimeFactor\t4095\r\nMaximumDwellTimeResolution "
-                    "6.4e-6\r\n"),
-              ScanDeviceConfig{});
+    if (!fs::exists(executable.parent_path() / "ScanDevice.cfg")) { // the running program has none beside it
+        EXPECT_EQ(LoadScanDeviceConfig(), ScanDeviceConfig{});
+    }
 }
 
 } // namespace

@@ -1,8 +1,5 @@
 #include "test_pattern.h"
 
-#include "comtypes/comtypes_registration.h"
-#include "core/rendering_classes.h"
-#include "dwellmap/dwellmap_registration.h"
 #include "module/geometry_io.h"
 
 #include <algorithm>
@@ -11,13 +8,15 @@ namespace Norvane::Lumis::Scanning::Testing {
 
 CTestPattern::CTestPattern() : IPatternShapeImpl<IPatternShape>(CLSID_TestPattern) {}
 
-CTestPattern::CTestPattern(const ScanDeviceConfig& config) : IPatternShapeImpl<IPatternShape>(CLSID_TestPattern, config) {}
+CTestPattern::CTestPattern(const ScanDeviceConfig& config)
+    : IPatternShapeImpl<IPatternShape>(CLSID_TestPattern, config) {}
 
 HRESULT CTestPattern::Validate(IPatternValidationResult** result) {
     return Guarded(IPatternShape::iid, Mutex(), result, [&] {
         UpdateDwellTimeResolution(dwellTime_);
         const bool valid = GetDwellTimeResolution() <= dwellTime_;
-        *result = (valid ? MakeValidResult() : MakeValidationResult(false, u"DwellTime out of range. ")).Detach();
+        *result =
+            (valid ? MakeValidResult() : MakeValidationResult(false, u"DwellTime out of range. ")).Detach();
     });
 }
 
@@ -32,13 +31,17 @@ HRESULT CTestPattern::GetMinDwellTime(double* dwellTime) {
     return Guarded(IPatternShape::iid, Mutex(), dwellTime, [&] { *dwellTime = dwellTime_; });
 }
 
-HRESULT CTestPattern::GetMaxDwellTime(double* dwellTime) { return GetMinDwellTime(dwellTime); }
+HRESULT CTestPattern::GetMaxDwellTime(double* dwellTime) {
+    return GetMinDwellTime(dwellTime);
+}
 
 HRESULT CTestPattern::GetDacBoundingBox(IRectangleInt** box) {
     return Guarded(IPatternShape::iid, Mutex(), box, [&] { return E_NOTIMPL; });
 }
 
-HRESULT CTestPattern::Accept(IPatternShapeVisitor* visitor) { return visitor ? S_OK : E_POINTER; }
+HRESULT CTestPattern::Accept(IPatternShapeVisitor* visitor) {
+    return visitor ? S_OK : E_POINTER;
+}
 
 CComPtr<IScanDefinition> CTestPattern::RenderPattern() {
     boost::unique_lock<ObjectMutex> lock(Mutex());
@@ -63,31 +66,11 @@ CComPtr<IScanDefinition> CTestPattern::RenderPattern() {
     return PackageShapeRendering(list, dwellTime_);
 }
 
-HRESULT CTestFilter::FilterListWithOffset(IPatternPointList* list, std::uint16_t offsetX, std::uint16_t) {
-    return Guarded(IPatternPointFilter::iid, [&] {
-        std::uint32_t kept = 0;
-        {
-            PointBufferView view(list);
-            const auto points = view.Points();
-            for (const PatternPoint& p : points)
-                if (!(p.flags & PointFlag_Acquire) || p.x + offsetX <= maximumX_) points[kept++] = p;
-        }
-        CComPtr<IPatternPointListCount> counter;
-        CheckResult(list->QueryInterface(IPatternPointListCount::iid, reinterpret_cast<void**>(&counter)));
-        CheckResult(counter->SetPointCount(kept));
-    });
-}
-
-void RegisterTestComponents() {
-    RegisterComTypesClasses();
-    RegisterDwellmapClasses();
-    RegisterClasses(RenderingClassEntries());
-}
-
 CComPtr<IPatternShape> MakeTestPattern(CTestPattern** object) {
     auto* pattern = new CComObject<CTestPattern>();
     CComPtr<IPatternShape> result(pattern);
-    if (object) *object = pattern;
+    if (object)
+        *object = pattern;
     return result;
 }
 

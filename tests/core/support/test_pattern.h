@@ -9,8 +9,9 @@ namespace Norvane::Lumis::Scanning::Testing {
 
 inline constexpr CLSID CLSID_TestPattern = MakeGuid("6D0B7A52-3C61-4E0B-9A54-0F1C2D3E4F50");
 
-class CTestPattern : public IPatternShapeImpl<IPatternShape>, public ISupportErrorInfoImplEx<IPatternShape, IPattern> {
-public:
+class CTestPattern : public IPatternShapeImpl<IPatternShape>,
+                     public ISupportErrorInfoImplEx<IPatternShape, IPattern> {
+  public:
     using Interfaces = InterfaceMap<IPatternShape, IExclusionAwarePattern, ISupportErrorInfo>;
 
     CTestPattern();
@@ -28,30 +29,14 @@ public:
     HRESULT GetDacBoundingBox(IRectangleInt** box) override;
     HRESULT Accept(IPatternShapeVisitor* visitor) override;
 
-protected:
+  protected:
     CComPtr<IScanDefinition> RenderPattern() override;
 
-private:
+  private:
     std::vector<coordinate<double>> positions_{{0.0, 0.0}, {0.5, 0.5}, {1.0, 1.0}};
     double dwellTime_ = 1e-6;
     coordinate<double> center_{};
 };
-
-// Removes every exposing point whose absolute X (point + offset) lies above a threshold, keeping order.
-class CTestFilter : public CComObjectRootBase, public IPatternPointFilter {
-public:
-    using Interfaces = InterfaceMap<IPatternPointFilter>;
-    explicit CTestFilter(std::uint16_t maximumX) : maximumX_(maximumX) {}
-
-    HRESULT FilterList(IPatternPointList* list) override { return FilterListWithOffset(list, 0, 0); }
-    HRESULT FilterListWithOffset(IPatternPointList* list, std::uint16_t offsetX, std::uint16_t offsetY) override;
-
-private:
-    std::uint16_t maximumX_;
-};
-
-// The sibling components and the library's value classes, registered once per test program.
-void RegisterTestComponents();
 
 // Creates a test pattern object; the configuration defaults unless given.
 CComPtr<IPatternShape> MakeTestPattern(CTestPattern** object = nullptr);
