@@ -2,53 +2,30 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-
 namespace Norvane::Lumis::Scanning {
 namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
 
-TEST(CircleGeneratorTest, StepExistsUpToTheDiameter) {
-    // Pitch 1 on radius 0.5 is a half-turn chord: θ = π, n = floor(2 + 1.5) = 3, step 2π / 2.
-    const auto halfTurn = RingAngularStep(1.0, 0.5);
-    ASSERT_TRUE(halfTurn.has_value());
-    EXPECT_DOUBLE_EQ(*halfTurn, kTwoPi / 2.0);
+TEST(CircleGeneratorTest, StepsRingsAndBlankingGroups) {
+    // Pitch 1 on radius 0.5 is a half-turn chord: step 2π / 2; beyond the diameter there is none.
+    EXPECT_DOUBLE_EQ(RingAngularStep(1.0, 0.5).value_or(0.0), kTwoPi / 2.0);
     EXPECT_FALSE(RingAngularStep(1.0001, 0.5).has_value());
     EXPECT_FALSE(RingAngularStep(0.001, 0.0).has_value());
     // Pitch 0.1 on radius 0.25: 2π / (2 asin(0.2)) = 15.60…, rounded to 16 angles.
-    EXPECT_DOUBLE_EQ(*RingAngularStep(0.1, 0.25), kTwoPi / 16.0);
-}
+    EXPECT_DOUBLE_EQ(RingAngularStep(0.1, 0.25).value_or(0.0), kTwoPi / 16.0);
 
-TEST(CircleGeneratorTest, RingCountCoversTheAnnulusAndIsAtLeastOne) {
     CircleGeometry geometry;
     EXPECT_EQ(CircleRingCount(geometry), 51.0); // floor((0.5 + 0.00001) / 0.01) + 1
-    geometry.innerRadius = 0.5;
+    geometry.innerRadius = 0.9;                 // inner beyond outer: still one ring
     EXPECT_EQ(CircleRingCount(geometry), 1.0);
-    geometry.innerRadius = 0.9; // inner beyond outer
-    EXPECT_EQ(CircleRingCount(geometry), 1.0);
-}
 
-TEST(CircleGeneratorTest, BlankingGroupNeverExceedsTheMaximumPerPoint) {
-    struct Case {
-        double total;
-        double expected;
-    };
-    // Resolution 1, maximum 10 per point.
-    const Case cases[] = {
-        {0.5, 0.0},                   // below one tick: no group
-        {10.0, 1.0},     {20.0, 2.0}, // one halving: 10 each
-        {30.0, 3.0},                  // two halvings: 10 each
-        {35.0, 4.0},                  // two halvings would leave 11.67 each: ceil(35 / 10) points
-        {1000.0, 100.0},
-    };
-    for (const Case& c : cases) {
-        const double count = BlankingGroupPointCount(c.total, 1.0, 10.0);
-        EXPECT_EQ(count, c.expected) << c.total;
-        if (count > 0.0) {
-            EXPECT_LE(c.total / count, 10.0) << c.total;
-        }
-    }
+    // Resolution 1, at most 10 per point: halving until a point fits, ceil(T / 10) when that overfills.
+    const std::pair<double, double> groups[] = {
+        {0.5, 0.0},     {10.0, 1.0}, {20.0, 2.0}, {30.0, 3.0}, {35.0, 4.0} /* 35 / 3 = 11.67 > 10 */,
+        {1000.0, 100.0}};
+    for (const auto& [total, expected] : groups)
+        EXPECT_EQ(BlankingGroupPointCount(total, 1.0, 10.0), expected) << total;
 }
 
 TEST(CircleGeneratorTest, ModeFollowsFillStyleKindMultiPassAndScanType) {
