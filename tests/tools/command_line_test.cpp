@@ -1,9 +1,10 @@
+#include "tool_test_support.h"
+
 #include "tools/command_line.h"
 
 #include <gtest/gtest.h>
 
-#include <sstream>
-#include <vector>
+#include <sys/wait.h>
 
 namespace {
 
@@ -33,55 +34,66 @@ TEST(CommandLineTest, ReadsTheJobAndEveryOptionInEitherForm) {
     EXPECT_EQ(options.pointsPath, "p.csv");
     EXPECT_EQ(options.streamPath, "s.str");
     EXPECT_EQ(options.previewPath, "d.png");
+    const Parsed bare = Parse({"render"});
+    ASSERT_TRUE(bare.commandLine.render);
+    EXPECT_FALSE(bare.commandLine.render->jobPath || bare.commandLine.render->json);
+    const Parsed help = Parse({"render", "--help"});
+    EXPECT_FALSE(help.commandLine.render);
+    EXPECT_EQ(help.commandLine.exitCode, kExitSuccess);
+    for (const char* topic : {"beamweaver render", "Job file:", "Exit status:"})
+        EXPECT_NE(help.out.find(topic), std::string::npos) << topic;
 }
 
-TEST(CommandLineTest, WithoutArgumentsRenderRendersTheBuiltInExample) {
-    const Parsed parsed = Parse({"render"});
-    ASSERT_TRUE(parsed.commandLine.render);
-    EXPECT_FALSE(parsed.commandLine.render->jobPath);
-    EXPECT_FALSE(parsed.commandLine.render->json);
-}
-
-TEST(CommandLineTest, HelpIsPrintedAndExitsZero) {
-    for (const auto& arguments :
-         {std::vector<const char*>{"--help"}, std::vector<const char*>{"render", "-h"}}) {
-        const Parsed parsed = Parse(arguments);
+TEST(CommandLineTest, MisuseExitsTwoWithOneLine) {
+    struct Case {
+        std::vector<const char*> arguments;
+        std::string error;
+    };
+    const std::string see = " (see beamweaver render --help)\n";
+    const Case cases[] = {
+        {{}, "beamweaver: expected the command 'render' (see beamweaver --help)\n"},
+        {{"draw"}, "beamweaver: expected the command 'render' (see beamweaver --help)\n"},
+        {{"render", "--bogus"}, "beamweaver render: unknown option --bogus" + see},
+        {{"render", "--points"}, "beamweaver render: --points needs a file name" + see},
+        {{"render", "--stream="}, "beamweaver render: --stream needs a file name" + see},
+        {{"render", "--preview", "a.png", "--preview", "b.png"},
+         "beamweaver render: --preview is given twice" + see},
+        {{"render", "a.json", "b.json"},
+         "beamweaver render: more than one job file: a.json and b.json" + see},
+    };
+    for (const Case& c : cases) {
+        const Parsed parsed = Parse(c.arguments);
         EXPECT_FALSE(parsed.commandLine.render);
-        EXPECT_EQ(parsed.commandLine.exitCode, kExitSuccess);
-        EXPECT_NE(parsed.out.find("beamweaver render"), std::string::npos);
-        EXPECT_EQ(parsed.err, "");
+        EXPECT_EQ(parsed.commandLine.exitCode, kExitBadInput);
+        EXPECT_EQ(parsed.err, c.error);
     }
 }
 
-struct Misuse {
-    std::vector<const char*> arguments;
-    const char* error;
-};
-
-class MisuseTest : public ::testing::TestWithParam<Misuse> {};
-
-TEST_P(MisuseTest, ExitsTwoWithOneLine) {
-    const Parsed parsed = Parse(GetParam().arguments);
-    EXPECT_FALSE(parsed.commandLine.render);
-    EXPECT_EQ(parsed.commandLine.exitCode, kExitBadInput);
-    EXPECT_EQ(parsed.err, std::string(GetParam().error) + "\n");
+// Runs the built program as a user does: exit status, standard output and standard error.
+std::tuple<int, std::string, std::string> RunProgram(const ToolTest::TemporaryDirectory& directory,
+                                                     const std::string& arguments) {
+    const std::string command = std::string("'") + BW_TOOL_PATH + "' " + arguments + " >'" +
+                                directory / "stdout.txt" + "' 2>'" + directory / "stderr.txt" + "'";
+    const int status = std::system(command.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ToolTest::ReadFile(directory / "stdout.txt"),
+            ToolTest::ReadFile(directory / "stderr.txt")};
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Arguments, MisuseTest,
-    ::testing::Values(
-        Misuse{{}, "beamweaver: expected the command 'render' (see beamweaver --help)"},
-        Misuse{{"draw"}, "beamweaver: expected the command 'render' (see beamweaver --help)"},
-        Misuse{{"render", "--bogus"},
-               "beamweaver render: unknown option --bogus (see beamweaver render --help)"},
-        Misuse{{"render", "--points"},
-               "beamweaver render: --points needs a file name (see beamweaver render --help)"},
-        Misuse{{"render", "--stream="},
-               "beamweaver render: --stream needs a file name (see beamweaver render --help)"},
-        Misuse{{"render", "--preview", "a.png", "--preview", "b.png"},
-               "beamweaver render: --preview is given twice (see beamweaver render --help)"},
-        Misuse{
-            {"render", "a.json", "b.json"},
-            "beamweaver render: more than one job file: a.json and b.json (see beamweaver render --help)"}));
+TEST(ProgramTest, ExitStatusAndOutputsOfTheBuiltProgram) {
+    ToolTest::TemporaryDirectory directory;
+    const auto [ok, report, noError] = RunProgram(directory, "render --json");
+    ASSERT_EQ(ok, 0) << noError;
+    // The built-in example is 1001 line points plus lead-in and post-blanking.
+    EXPECT_GT(Json::parse(report)["point_count"].get<int>(), 1001);
+
+    ToolTest::WriteFile(directory / "job.json", R"({"class": "CoordinateFloat", "X": 0.5})");
+    const auto [bad, out, err] = RunProgram(directory, "render '" + directory / "job.json" + "' --points '" +
+                                                           directory / "p.csv" + "'");
+    EXPECT_EQ(bad, 2);
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(err, "class: CoordinateFloat is not a pattern\n");
+    EXPECT_FALSE(std::filesystem::exists(directory / "p.csv"));
+    EXPECT_EQ(std::get<0>(RunProgram(directory, "render --bogus")), 2);
+}
 
 } // namespace

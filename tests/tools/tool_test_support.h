@@ -1,9 +1,16 @@
-// Shared pieces of the program's tests: library registration, a scratch directory, small line jobs.
+// Shared pieces of the program's tests: a scratch directory, file text, a small line job.
 #pragma once
 
 #include "tools/job_json.h"
+#include "tools/tool_error.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -11,33 +18,63 @@ namespace ToolTest {
 
 using Norvane::Lumis::Scanning::Tool::Json;
 
-// Registers every class of the library and its sibling components (idempotent).
-void RegisterLibrary();
-
 // A new empty directory, removed with everything in it when the object goes.
-class TemporaryDirectory {
-  public:
-    TemporaryDirectory();
-    ~TemporaryDirectory();
-    TemporaryDirectory(const TemporaryDirectory&) = delete;
-    TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
+struct TemporaryDirectory {
+    std::string path = std::filesystem::temp_directory_path() / "beamweaver-tool-test-XXXXXX";
+    TemporaryDirectory() {
+        if (mkdtemp(path.data()) == nullptr)
+            throw std::runtime_error("cannot create a temporary directory");
+    }
+    ~TemporaryDirectory() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
 
-    const std::filesystem::path& Path() const { return path_; }
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+    std::string operator/(const std::string& name) const { return path + "/" + name; }
     // Names of the entries, sorted; temporary files show up here too.
-    std::vector<std::string> Entries() const;
-
-  private:
-    std::filesystem::path path_;
+    std::vector<std::string> Entries() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(path))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
 };
 
-std::string ReadFile(const std::filesystem::path& path);
-void WriteFile(const std::filesystem::path& path, const std::string& text);
-std::vector<std::string> Lines(const std::string& text);
+// The message of the ToolError the action throws, or "no error".
+inline std::string ErrorOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const Norvane::Lumis::Scanning::Tool::ToolError& error) {
+        return error.what();
+    }
+    return "no error";
+}
 
-// A horizontal line from (0.25, 0.5) to (0.75, 0.5) with pitch 0.125: length 0.5 / 0.125 = 4 whole pitches,
-// so 5 pattern points, all in exact binary fractions. With the default rendering properties one
-// pre-blanking, one asymmetry and one post-blanking point frame them: 8 points.
-Json SmallLineJob();
+inline std::string ReadFile(const std::string& path) {
+    std::ostringstream text;
+    text << std::ifstream(path, std::ios::binary).rdbuf();
+    return text.str();
+}
+
+inline void WriteFile(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+inline std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+// A horizontal line from (0.25, 0.5) to (0.75, 0.5) with pitch 0.125: 0.5 / 0.125 = 4 pitches, so 5 pattern
+// points in exact binary fractions; with the default rendering properties one pre-blanking, one asymmetry
+// and one post-blanking point frame them: 8 points.
+inline Json SmallLineJob() {
+    return Json::parse(R"({"class": "PatternLine", "Begin": [0.25, 0.5], "End": [0.75, 0.5], "Pitch": 0.125,
+                           "BeginDwellTime": 1e-6, "EndDwellTime": 1e-6})");
+}
 
 } // namespace ToolTest
