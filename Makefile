@@ -12,7 +12,7 @@ SANITIZED_ARGS := -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g" -DBW
 
 # Steps must run in the order given even under `make -j`; each step builds in parallel itself.
 .NOTPARALLEL:
-.PHONY: all deps build run test test-asan test-tsan build-bench bench fuzz format clean
+.PHONY: all deps build run test test-asan test-tsan build-bench bench coverage fuzz format clean
 
 all: build
 
@@ -56,6 +56,19 @@ build-bench: deps
 
 bench: build-bench
 	scripts/run-benchmarks.sh $(BUILD_DIR)/bench/bin
+
+# Line and branch coverage of the product code by the whole suite, as a summary and as HTML pages.
+COVERAGE_ARGS := -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O0 -g --coverage" -DBW_WERROR=ON \
+	-DBW_BUILD_TESTS=ON -DCMAKE_EXE_LINKER_FLAGS=--coverage -DCMAKE_SHARED_LINKER_FLAGS=--coverage
+
+coverage: deps
+	$(call configure_and_build,$(BUILD_DIR)/coverage,$(COVERAGE_ARGS))
+	find $(BUILD_DIR)/coverage -name '*.gcda' -delete
+	ctest --test-dir $(BUILD_DIR)/coverage --output-on-failure --no-tests=ignore -j2
+	mkdir -p $(BUILD_DIR)/coverage/html
+	gcovr --root . --object-directory $(BUILD_DIR)/coverage --filter src/ --filter include/ --filter tools/ \
+		--exclude-unreachable-branches --exclude-throw-branches --print-summary \
+		--html-details $(BUILD_DIR)/coverage/html/index.html
 
 fuzz: deps
 	CC=clang CXX=clang++ scripts/configure.sh $(BUILD_DIR)/fuzz -DCMAKE_BUILD_TYPE=Debug \

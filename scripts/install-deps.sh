@@ -7,6 +7,7 @@ packages=(
     libboost-thread-dev libgtest-dev libgmock-dev libbenchmark-dev
     nlohmann-json3-dev libstb-dev libcli11-dev
     clang libclang-rt-14-dev
+    gcovr
 )
 
 if ! command -v dpkg >/dev/null 2>&1; then
