@@ -141,6 +141,19 @@ TEST_F(RasterScanTest, SerpentineAlternatesForwardAndBackwardTemplates) {
     EXPECT_EQ(ReadRectangleInt(box), (RectangleInt{8192, 16384, 57344, 49152})); // S.x, F0.y, E.x, F1.y
 }
 
+// Vertical lines over 2 × 4 pixels: lines run along Y (16384 + 4096 + 8192 i) at X = 0, and the reversed
+// frame places them from the high X end: 49152 - 8192, then 49152 - 8192 - 16384.
+TEST_F(RasterScanTest, VerticalLinesWithReversedFrameStepInXFromTheHighEnd) {
+    SetSize(2, 4);
+    SetStrategy({ScanOrientation_Vertical, ScanDirection_Forward, ScanDirection_Reverse, ScanType_Raster});
+    const auto placed = PlacedLists(RenderOrFail(raster));
+    ASSERT_EQ(placed.size(), 3U);
+    EXPECT_EQ(ToString(placed[1].points), "(0,20480,40,1) (0,28672,40,1) (0,36864,40,1) (0,45056,40,1)");
+    EXPECT_EQ(placed[1].offsetX, 40960);
+    EXPECT_EQ(placed[2].offsetX, 24576);
+    EXPECT_EQ(placed[2].offsetY, 0);
+}
+
 // Wait 3 points beyond a pre-scan of 2: the pixels would be marked past the 6 scan points.
 TEST_F(RasterScanTest, SerpentineWaitBeyondPreScanIsRefused) {
     SetSize(4, 2);
