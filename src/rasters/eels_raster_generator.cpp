@@ -2,6 +2,7 @@
 
 #include "core/pattern_base.h"
 #include "rasters/raster_scan_generator.h"
+#include "rasters/raster_scan_plan.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,12 +12,10 @@ namespace Norvane::Lumis::Scanning {
 
 namespace {
 
-constexpr double kPixelCeiling = 1099511627776.0; // 2^40: far beyond any list, and sums stay in 64 bits
-
 std::int64_t ToPixel(double value) {
     if (std::isnan(value))
         return 0;
-    return static_cast<std::int64_t>(std::clamp(value, -kPixelCeiling, kPixelCeiling));
+    return static_cast<std::int64_t>(std::clamp(value, -kRasterCountCeiling, kRasterCountCeiling));
 }
 
 std::uint16_t RoundToField(float value) {

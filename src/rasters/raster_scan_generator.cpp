@@ -33,15 +33,14 @@ void MarkFirst(std::span<PatternPoint> points, bool mark) {
         points.front().flags |= kRasterSync;
 }
 
-// The next n points of the span, never past its end.
-std::span<PatternPoint> Take(std::span<PatternPoint>& rest, std::int64_t n) {
+} // namespace
+
+std::span<PatternPoint> TakeRun(std::span<PatternPoint>& rest, std::int64_t n) {
     const std::size_t count = std::min(rest.size(), static_cast<std::size_t>(std::max<std::int64_t>(0, n)));
     std::span<PatternPoint> part = rest.first(count);
     rest = rest.subspan(count);
     return part;
 }
-
-} // namespace
 
 DacPosition RoundToDac(FloatPoint position) {
     return {RoundCoordinate(position.x), RoundCoordinate(position.y)};
@@ -64,10 +63,11 @@ void WriteLinearRun(std::span<PatternPoint> points, FloatPoint from, FloatPoint 
 void WriteRasterLine(std::span<PatternPoint> points, const LineTiming& timing, std::uint16_t dwell,
                      bool lineSync) {
     std::span<PatternPoint> rest = points;
-    WriteLinearRun(Take(rest, timing.scanPoints), timing.scanStart, timing.scanEnd, dwell, 0);
-    WriteSamePoints(Take(rest, timing.preFlybackPoints), RoundToDac(timing.scanEnd), dwell, kRasterBlank);
-    WriteLinearRun(Take(rest, timing.flybackPoints), timing.scanEnd, timing.scanStart, dwell, kRasterBlank);
-    WriteSamePoints(Take(rest, timing.syncPoints), RoundToDac(timing.scanStart), dwell, 0);
+    WriteLinearRun(TakeRun(rest, timing.scanPoints), timing.scanStart, timing.scanEnd, dwell, 0);
+    WriteSamePoints(TakeRun(rest, timing.preFlybackPoints), RoundToDac(timing.scanEnd), dwell, kRasterBlank);
+    WriteLinearRun(TakeRun(rest, timing.flybackPoints), timing.scanEnd, timing.scanStart, dwell,
+                   kRasterBlank);
+    WriteSamePoints(TakeRun(rest, timing.syncPoints), RoundToDac(timing.scanStart), dwell, 0);
     MarkAcquired(points, timing.acqStartPoints, timing.pixels);
     MarkFirst(points, lineSync);
 }
@@ -94,7 +94,8 @@ FrameFlyback PlanFrameFlyback(FloatPoint lastPoint, const AxisPlan& frame, const
         std::clamp(std::floor(total / 100.0), 1.0, static_cast<double>(std::max(1, maximumDwellTimeFactor)));
     const double count = std::ceil(total / perPoint);
     FrameFlyback flyback{b, a, 1, static_cast<std::uint16_t>(perPoint)};
-    flyback.count = count < 1099511627776.0 ? static_cast<std::int64_t>(count) : 1099511627776;
+    flyback.count = count < kRasterCountCeiling ? static_cast<std::int64_t>(count)
+                                                : static_cast<std::int64_t>(kRasterCountCeiling);
     return flyback;
 }
 

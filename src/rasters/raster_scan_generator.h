@@ -17,6 +17,9 @@ inline constexpr std::uint8_t kRasterAcquire = 0x01;
 inline constexpr std::uint8_t kRasterBlank = 0x02;
 inline constexpr std::uint8_t kRasterSync = 0x80;
 
+// The next n points of rest (fewer where rest ends), which then starts after them.
+std::span<PatternPoint> TakeRun(std::span<PatternPoint>& rest, std::int64_t n);
+
 // floor(v + 0.5) per coordinate, clamped to the DAC field.
 DacPosition RoundToDac(FloatPoint position);
 

@@ -10,16 +10,12 @@ namespace Norvane::Lumis::Scanning {
 
 namespace {
 
-// Point counts beyond this are far past any list a field can hold; holding them here keeps every sum
-// of a few counts inside 64 bits.
-constexpr double kCountCeiling = 1099511627776.0; // 2^40
-
 constexpr std::int32_t kDacMax = 65535;
 
 std::int64_t SaturatedCount(double value) {
     if (!(value > 0.0))
         return 0;
-    return static_cast<std::int64_t>(std::min(value, kCountCeiling));
+    return static_cast<std::int64_t>(std::min(value, kRasterCountCeiling));
 }
 
 float AsFloat(std::int64_t value) {

@@ -13,6 +13,10 @@
 
 namespace Norvane::Lumis::Scanning {
 
+// Point and pixel counts are held at or below this, far beyond anything a list holds, so that sums of a
+// few counts stay inside 64 bits.
+inline constexpr double kRasterCountCeiling = 1099511627776.0; // 2^40
+
 // A relative area as the raster stores it: four 32-bit floats.
 struct RelativeAreaFloat {
     float left = 0.0F;

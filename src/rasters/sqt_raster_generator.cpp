@@ -10,12 +10,10 @@ namespace Norvane::Lumis::Scanning {
 
 namespace {
 
-constexpr double kCountCeiling = 1099511627776.0; // 2^40
-
 std::int64_t TruncatedCount(double value) {
     if (!(value > 0.0))
         return 0;
-    return static_cast<std::int64_t>(std::min(value, kCountCeiling));
+    return static_cast<std::int64_t>(std::min(value, kRasterCountCeiling));
 }
 
 } // namespace
@@ -44,17 +42,11 @@ double SqtLoopTime(const SqtRasterValues& values) {
 
 void WriteSqtLine(std::span<PatternPoint> points, const SqtLineTiming& timing) {
     std::span<PatternPoint> rest = points;
-    const auto take = [&](std::int64_t n) {
-        const std::size_t count = std::min(rest.size(), static_cast<std::size_t>(n));
-        std::span<PatternPoint> part = rest.first(count);
-        rest = rest.subspan(count);
-        return part;
-    };
     const FloatPoint start{timing.startX, 0.0F};
-    WriteLinearRun(take(timing.flybackPoints), {kSqtSpanHigh, 0.0F}, start, 1, 0);
-    WriteLinearRun(take(timing.syncPoints), start, start, 1, 0);
-    WriteLinearRun(take(timing.preScanPoints), start, {kSqtSpanLow, 0.0F}, 1, 0);
-    WriteLinearRun(take(timing.width), {kSqtSpanLow, 0.0F}, {kSqtSpanHigh, 0.0F}, 1, kRasterAcquire);
+    WriteLinearRun(TakeRun(rest, timing.flybackPoints), {kSqtSpanHigh, 0.0F}, start, 1, 0);
+    WriteLinearRun(TakeRun(rest, timing.syncPoints), start, start, 1, 0);
+    WriteLinearRun(TakeRun(rest, timing.preScanPoints), start, {kSqtSpanLow, 0.0F}, 1, 0);
+    WriteLinearRun(TakeRun(rest, timing.width), {kSqtSpanLow, 0.0F}, {kSqtSpanHigh, 0.0F}, 1, kRasterAcquire);
 }
 
 void WriteSqtFrameFlyback(std::span<PatternPoint> points) {

@@ -33,13 +33,14 @@ TEST_F(ClassTableTest, EveryEntryIsCreatableByIdentifierAndProgId) {
 }
 
 TEST_F(ClassTableTest, EntriesFollowThePublishedOrder) {
-    // Of the classes built so far: the two alignments and rendering properties (104 to 107), the rectangle
-    // (108), the circle (109), the line (110), the polygon (119), the strategies (122 to 124), the zone (125)
-    // and the shapes (126 to 128).
+    // Of the classes built so far: the raster scan (103), the two alignments and rendering properties (104 to
+    // 107), the rectangle (108), the circle (109), the line (110), the polygon (119), the strategies (122 to
+    // 124), the zone (125), the shapes (126 to 128), the EELS raster (129) and the SQT raster (132).
     std::vector<std::string> names;
     for (const ClassEntry& entry : BeamweaverClassTable())
         names.push_back(entry.name);
-    const std::vector<std::string> expected{"RasterAlignments",
+    const std::vector<std::string> expected{"RasterScan",
+                                            "RasterAlignments",
                                             "PatternAlignments",
                                             "RasterRenderingProperties",
                                             "PatternRenderingProperties",
@@ -53,7 +54,9 @@ TEST_F(ClassTableTest, EntriesFollowThePublishedOrder) {
                                             "ExclusionZone",
                                             "ShapeRectangle",
                                             "ShapeCircle",
-                                            "ShapePolygon"};
+                                            "ShapePolygon",
+                                            "EelsRaster",
+                                            "SqtRaster"};
     EXPECT_EQ(names, expected);
 }
 
