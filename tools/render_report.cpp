@@ -36,6 +36,9 @@ void Render(IPattern& pattern, RenderReport& report) {
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     report.renderSeconds = elapsed.count();
     report.scan = ReadScanDefinition(*scanDefinition);
+    // The resolution the points were rendered in is the collection's; a raster that plays one tick per
+    // point reports its dwell there, not the device tick its interface reports.
+    report.dwellTimeResolution = report.scan->dwellTimeResolution;
 }
 
 } // namespace

@@ -1,0 +1,69 @@
+#include "rasters/raster_output.h"
+
+#include "core/point_buffer_view.h"
+#include "module/error_reporting.h"
+#include "module/hresult_exception.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace Norvane::Lumis::Scanning {
+
+namespace {
+
+constexpr std::int64_t kMaxListCount = std::numeric_limits<std::int32_t>::max();
+
+CComPtr<IPatternPointList> CopyOf(IPatternPointList* list) {
+    const std::uint32_t count = PointCount(list);
+    CComPtr<IPatternPointList> copy = CreatePointList(count);
+    if (count > 0) {
+        const auto from = PointBufferView(list).Points();
+        std::copy(from.begin(), from.end(), PointBufferView(copy).Points().begin());
+    }
+    return copy;
+}
+
+} // namespace
+
+TemplatePlacer::TemplatePlacer(ISubPatternCollection* collection, IPatternPointFilter* filter)
+    : collection_(collection), filter_(filter) {}
+
+void TemplatePlacer::Add(IPatternPointList* list, DacPosition offset, std::uint32_t repeatCount) {
+    const auto x = static_cast<std::uint16_t>(offset.x);
+    const auto y = static_cast<std::uint16_t>(offset.y);
+    if (filter_ == nullptr) {
+        CheckResult(collection_->Add(list, 0, x, y, repeatCount));
+        return;
+    }
+    CComPtr<IPatternPointList> copy = CopyOf(list);
+    CheckResult(filter_->FilterListWithOffset(copy, x, y));
+    CheckResult(collection_->Add(copy, 0, x, y, repeatCount));
+}
+
+CComPtr<IPatternPointList> CreateRasterList(std::int64_t count) {
+    if (count < 0 || count > kMaxListCount)
+        throw HResultException(E_INVALIDARG, "Raster line has too many points");
+    return CreatePointList(static_cast<std::uint32_t>(count));
+}
+
+void CheckPlacementCount(std::int64_t count) {
+    if (count > kMaxListCount)
+        throw HResultException(E_INVALIDARG, "Raster has too many lines");
+}
+
+std::uint32_t GatePulseIdleCount(bool enabled, double idleTime, double resolution) {
+    if (!enabled)
+        return 0;
+    return std::max<std::uint32_t>(1, SaturatedUint32(std::ceil(idleTime / resolution)));
+}
+
+std::uint32_t SaturatedUint32(double value) {
+    if (!(value > 0.0))
+        return 0;
+    if (value >= static_cast<double>(std::numeric_limits<std::uint32_t>::max()))
+        return std::numeric_limits<std::uint32_t>::max();
+    return static_cast<std::uint32_t>(value);
+}
+
+} // namespace Norvane::Lumis::Scanning

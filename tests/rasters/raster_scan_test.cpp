@@ -1,0 +1,357 @@
+#include "acquisition_raster_test_support.h"
+
+#include "core/rendering_conversions.h"
+#include "core/scan_strategy_conversions.h"
+#include "module/geometry_io.h"
+#include "platform/object.h"
+#include "rasters/raster_scan_plan.h"
+
+#include <cmath>
+#include <limits>
+
+using namespace Norvane;
+using namespace Norvane::Lumis;
+using namespace Norvane::Lumis::Scanning;
+using namespace Norvane::testing;
+
+namespace {
+
+// Default device clock: a 1 µs pixel is D = 40 ticks of 25 ns. A slew rate of 4.096e9 DAC/s crosses the
+// default span of 32768 in 8 µs, i.e. 8 pixel dwells.
+constexpr double kSlowSlew = 4.096e9;
+
+class RasterScanTest : public LibraryTest {
+  protected:
+    void SetUp() override {
+        LibraryTest::SetUp();
+        raster = CreateInstance<IRasterScan>(CLSID_RasterScan);
+    }
+    void SetSize(std::int32_t w, std::int32_t h) {
+        ASSERT_EQ(raster->put_ImageSize(CreateSize({w, h})), S_OK);
+    }
+    void SetRendering(const RasterRenderingSettings& s) {
+        ASSERT_EQ(raster->put_RenderingProperties(MakeRasterRenderingProperties(s)), S_OK);
+    }
+    void SetStrategy(const RasterStrategy& s) {
+        ASSERT_EQ(raster->put_ScanStrategy(MakeScanStrategyRaster(s)), S_OK);
+    }
+    static RasterRenderingSettings SlowSlew() {
+        RasterRenderingSettings s;
+        s.alignmentX.slewRate = kSlowSlew;
+        s.alignmentY.slewRate = kSlowSlew;
+        return s;
+    }
+    bool IsValid() {
+        CComPtr<IPatternValidationResult> result;
+        EXPECT_EQ(raster->Validate(&result), S_OK);
+        VARIANT_BOOL valid = VARIANT_FALSE;
+        CheckResult(result->get_Valid(&valid));
+        return valid != VARIANT_FALSE;
+    }
+    void ExpectRenderRefused(const std::u16string& message) {
+        CComPtr<IScanDefinition> definition;
+        EXPECT_EQ(raster->Render(&definition), E_INVALIDARG);
+        ExpectError(IID_IExclusionAwarePattern, message);
+    }
+
+    CComPtr<IRasterScan> raster;
+};
+
+// 4 × 4 pixels over 16384..49152: pixel step 8192, scan points at 16384 + 4096 + 8192 i; the flyback
+// runs 8 points from 49152 back to 16384 in steps of 4096, starting half a step in (47104).
+TEST_F(RasterScanTest, FreshRasterLineHoldsPixelsThenBlankedFlyback) {
+    SetSize(4, 4);
+    SetRendering(SlowSlew());
+    const auto placed = PlacedLists(RenderOrFail(raster));
+    ASSERT_EQ(placed.size(), 5U); // one frame flyback, four lines
+    const auto& line = placed[1].points;
+    EXPECT_EQ(XsOf(line), (std::vector<std::uint16_t>{20480, 28672, 36864, 45056, 47104, 43008, 38912, 34816,
+                                                      30720, 26624, 22528, 18432}));
+    EXPECT_EQ(FlagsOf(line), (std::vector<std::uint8_t>{1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2}));
+    for (const PatternPoint& p : line)
+        EXPECT_EQ(p.dwell, 40);
+    for (std::size_t i = 1; i < placed.size(); ++i) {
+        EXPECT_EQ(std::size_t{placed[i].offsetY}, 20480 + 8192 * (i - 1)); // 16384 + 4096 + 8192 k
+        EXPECT_EQ(placed[i].list, placed[1].list) << "every line shares the one template";
+    }
+    double lineTime = 0.0;
+    double loopTime = 0.0;
+    ASSERT_EQ(raster->GetLineTime(&lineTime), S_OK);
+    ASSERT_EQ(raster->GetLoopTime(&loopTime), S_OK);
+    EXPECT_DOUBLE_EQ(lineTime, 12e-6);
+    EXPECT_DOUBLE_EQ(loopTime, 4 * 12e-6 + 8e-6); // four lines plus the frame axis's 8 flyback points
+}
+
+// The frame flyback returns from the last template point (18432) over the frame: 32768 DAC at 4.096e9/s
+// is 8 µs = 320 ticks, so dwell 320 / 100 = 3 ticks and ceil(320 / 3) = 107 blanked points from 49152
+// back towards 16384; frame sync marks the first one.
+TEST_F(RasterScanTest, FrameFlybackSplitsItsTimeIntoBlankedPoints) {
+    SetSize(4, 4);
+    SetRendering(SlowSlew());
+    ASSERT_EQ(raster->put_ScanSynchronization(ScanSynchronization_Frame), S_OK);
+    const auto flyback = PlacedLists(RenderOrFail(raster))[0].points;
+    ASSERT_EQ(flyback.size(), 107U);
+    EXPECT_EQ(flyback.front().x, 18432);
+    EXPECT_EQ(flyback.front().y, 48999); // 49152 - 32768 / 107 / 2, rounded
+    EXPECT_EQ(flyback.front().flags, 0x82);
+    EXPECT_EQ(flyback.back().flags, 0x02);
+    EXPECT_EQ(flyback.back().dwell, 3);
+}
+
+// Interlace 2 over 5 lines (Y span of 5 × 1024, lines at 16896 + 1024 k): passes 0, 2, 4 then 1, 3,
+// each opened by a frame flyback; integration repeats every line in place.
+TEST_F(RasterScanTest, InterlacePassesOpenWithFrameFlybackAndIntegrationRepeatsLines) {
+    SetSize(4, 5);
+    RasterRenderingSettings s = SlowSlew();
+    s.alignmentY.range = {16384, 16384 + 5 * 1024};
+    SetRendering(s);
+    ASSERT_EQ(raster->put_LineInterlace(2), S_OK);
+    ASSERT_EQ(raster->put_LineIntegrate(3), S_OK);
+    CComPtr<IScanDefinition> definition = RenderOrFail(raster);
+    const auto placed = PlacedLists(definition);
+    std::vector<std::pair<std::uint16_t, std::uint32_t>> order;
+    for (const auto& p : placed)
+        order.emplace_back(p.offsetY, p.repeat);
+    EXPECT_EQ(order, (std::vector<std::pair<std::uint16_t, std::uint32_t>>{
+                         {0, 1}, {16896, 3}, {18944, 3}, {20992, 3}, {0, 1}, {17920, 3}, {19968, 3}}));
+    std::uint32_t updatePoints = 0;
+    ASSERT_EQ(definition->get_AcquisitionUpdatePoints(&updatePoints), S_OK);
+    EXPECT_EQ(updatePoints, 5556U); // ceil((1/60) / (3 × 1 µs))
+}
+
+// Pre-scan 2 points, wait 1: the line starts one pixel before the first (16384 - 8192) and holds 6 scan
+// points; pixels are marked from index 1. Backward lines run the same points in reverse.
+TEST_F(RasterScanTest, SerpentineAlternatesForwardAndBackwardTemplates) {
+    SetSize(4, 2);
+    RasterRenderingSettings s;
+    s.alignmentX.preScan = 2e-6;
+    s.alignmentX.acquisitionWaitTime = 1e-6;
+    SetRendering(s);
+    SetStrategy(
+        {ScanOrientation_Horizontal, ScanDirection_Forward, ScanDirection_Forward, ScanType_Serpentine});
+    ASSERT_EQ(raster->put_ScanSynchronization(ScanSynchronization_Line), S_OK);
+    const auto placed = PlacedLists(RenderOrFail(raster));
+    ASSERT_EQ(placed.size(), 3U);
+    EXPECT_EQ(XsOf(placed[1].points), (std::vector<std::uint16_t>{12288, 20480, 28672, 36864, 45056, 53248}));
+    EXPECT_EQ(XsOf(placed[2].points), (std::vector<std::uint16_t>{53248, 45056, 36864, 28672, 20480, 12288}));
+    EXPECT_EQ(FlagsOf(placed[1].points), (std::vector<std::uint8_t>{0x80, 1, 1, 1, 1, 0}));
+    EXPECT_EQ(FlagsOf(placed[2].points), (std::vector<std::uint8_t>{0x80, 1, 1, 1, 1, 0}));
+    CComPtr<IRectangleInt> box;
+    ASSERT_EQ(raster->GetDacBoundingBox(&box), S_OK);
+    EXPECT_EQ(ReadRectangleInt(box), (RectangleInt{8192, 16384, 57344, 49152})); // S.x, F0.y, E.x, F1.y
+}
+
+// Vertical lines over 2 × 4 pixels: lines run along Y (16384 + 4096 + 8192 i) at X = 0, and the reversed
+// frame places them from the high X end: 49152 - 8192, then 49152 - 8192 - 16384.
+TEST_F(RasterScanTest, VerticalLinesWithReversedFrameStepInXFromTheHighEnd) {
+    SetSize(2, 4);
+    SetStrategy({ScanOrientation_Vertical, ScanDirection_Forward, ScanDirection_Reverse, ScanType_Raster});
+    const auto placed = PlacedLists(RenderOrFail(raster));
+    ASSERT_EQ(placed.size(), 3U);
+    EXPECT_EQ(ToString(placed[1].points), "(0,20480,40,1) (0,28672,40,1) (0,36864,40,1) (0,45056,40,1)");
+    EXPECT_EQ(placed[1].offsetX, 40960);
+    EXPECT_EQ(placed[2].offsetX, 24576);
+    EXPECT_EQ(placed[2].offsetY, 0);
+}
+
+// Wait 3 points beyond a pre-scan of 2: the pixels would be marked past the 6 scan points.
+TEST_F(RasterScanTest, SerpentineWaitBeyondPreScanIsRefused) {
+    SetSize(4, 2);
+    RasterRenderingSettings s;
+    s.alignmentX.preScan = 2e-6;
+    s.alignmentX.acquisitionWaitTime = 3e-6;
+    SetRendering(s);
+    SetStrategy(
+        {ScanOrientation_Horizontal, ScanDirection_Forward, ScanDirection_Forward, ScanType_Serpentine});
+    EXPECT_FALSE(IsValid());
+    ExpectRenderRefused(u"Invalid raster parameters");
+}
+
+// A delay of 10 points against a dead time of 8 flight points: the flyback grows to 10 points, and the
+// acquire flag replaces the blank flag on the points from index 10 on.
+TEST_F(RasterScanTest, AcquisitionDelayLengthensFlybackAndMarksItsEnd) {
+    SetSize(4, 1);
+    RasterRenderingSettings s = SlowSlew();
+    s.alignmentX.acquisitionDelay = 10e-6;
+    SetRendering(s);
+    const auto line = PlacedLists(RenderOrFail(raster))[1].points;
+    EXPECT_EQ(FlagsOf(line), (std::vector<std::uint8_t>{0, 0, 0, 0, 2, 2, 2, 2, 2, 2, 1, 1, 1, 1}));
+}
+
+TEST_F(RasterScanTest, ValidityOfRangesStrategiesAndTiming) {
+    struct Case {
+        const char* name;
+        void (*change)(RasterScanValues&);
+        bool valid;
+    };
+    const Case cases[] = {
+        {"defaults", [](RasterScanValues&) {}, true},
+        {"range high 65535", [](RasterScanValues& v) { v.rendering.alignmentX.range.maximum = 65535; }, true},
+        {"range high 65536", [](RasterScanValues& v) { v.rendering.alignmentY.range.maximum = 65536; },
+         false},
+        {"reversed range inside the field",
+         [](RasterScanValues& v) {
+             v.rendering.alignmentX.range = {49152, 16384};
+         },
+         true},
+        {"reversed range past the field",
+         [](RasterScanValues& v) {
+             v.rendering.alignmentX.range = {70000, 16384};
+         },
+         false},
+        {"reversed range below the field",
+         [](RasterScanValues& v) {
+             v.rendering.alignmentY.range = {100, -1};
+         },
+         false},
+        {"zero slew rate", [](RasterScanValues& v) { v.rendering.alignmentY.slewRate = 0.0; }, false},
+        {"scan type 2", [](RasterScanValues& v) { v.strategy.scanType = static_cast<ScanType>(2); }, false},
+        {"orientation 2",
+         [](RasterScanValues& v) { v.strategy.orientation = static_cast<ScanOrientation>(2); }, false},
+    };
+    for (const Case& c : cases) {
+        RasterScanValues values;
+        c.change(values);
+        EXPECT_EQ(IsRenderableRaster(values, MakeRasterClock(2.5e-8, values.dwellTime)), c.valid) << c.name;
+    }
+}
+
+TEST_F(RasterScanTest, InvalidRasterIsReportedAndNotRendered) {
+    RasterRenderingSettings s;
+    s.alignmentX.range.maximum = 65536;
+    SetRendering(s);
+    EXPECT_FALSE(IsValid());
+    ExpectRenderRefused(u"Invalid raster parameters");
+    SetRendering({});
+    SetStrategy(
+        {ScanOrientation_Horizontal, ScanDirection_Forward, ScanDirection_Forward, static_cast<ScanType>(2)});
+    ExpectRenderRefused(u"Invalid raster parameters");
+    double loopTime = 0.0;
+    EXPECT_EQ(raster->GetLoopTime(&loopTime), E_INVALIDARG);
+}
+
+TEST_F(RasterScanTest, SelectedAreaIsCheckedAsFloats) {
+    struct Case {
+        RectangleFloat area;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {{0.25, 0.5, 1.0, 1.0}, true},  {{0.0, 0.0, 1.0000001, 1.0}, false}, {{0.5, 0.0, 0.5, 1.0}, false},
+        {{-0.1, 0.0, 1.0, 1.0}, false}, {{0.0, 0.6, 1.0, 0.5}, false},       {{0.0, 0.0, 1.0, NAN}, false},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(raster->put_SelectedArea(CreateRectangleFloat({0.0, 0.0, 1.0, 1.0})), S_OK);
+        const CComPtr<IRectangleFloat> area = CreateRectangleFloat(c.area);
+        const HRESULT hr = raster->put_SelectedArea(area);
+        if (!c.accepted)
+            ExpectError(IID_IRasterScan, u"SelectedArea values not correct");
+        EXPECT_EQ(hr, c.accepted ? S_OK : E_INVALIDARG) << c.area.left << " " << c.area.right;
+        CComPtr<IRectangleFloat> stored;
+        ASSERT_EQ(raster->get_SelectedArea(&stored), S_OK);
+        EXPECT_EQ(ReadRectangleFloat(stored), (c.accepted ? c.area : RectangleFloat{0.0, 0.0, 1.0, 1.0}));
+    }
+}
+
+TEST_F(RasterScanTest, RefusedValuesKeepTheStoredOnes) {
+    EXPECT_EQ(raster->put_ImageSize(CreateSize({0, 5})), E_INVALIDARG);
+    ExpectError(IID_IRasterScan, u"ImageSize <= 0");
+    for (double dwell : {0.0, -1e-6, std::numeric_limits<double>::quiet_NaN(), HUGE_VAL})
+        EXPECT_EQ(raster->put_DwellTime(dwell), E_INVALIDARG);
+    EXPECT_EQ(raster->put_LineInterlace(0), E_INVALIDARG);
+    EXPECT_EQ(raster->put_LineIntegrate(-1), E_INVALIDARG);
+    ASSERT_EQ(raster->put_ScanSynchronization(ScanSynchronization_Line), S_OK);
+    EXPECT_EQ(raster->put_ScanSynchronization(ScanSynchronization_Pixel), E_NOTIMPL);
+    EXPECT_EQ(raster->put_ScanSynchronization(static_cast<ScanSynchronizationType>(4)), E_INVALIDARG);
+    EXPECT_EQ(raster->put_RenderingProperties(nullptr), E_INVALIDARG);
+    ExpectError(IID_IRasterScan, u"null IRasterRenderingProperties");
+
+    CComPtr<ISize2DInt> size;
+    ASSERT_EQ(raster->get_ImageSize(&size), S_OK);
+    EXPECT_EQ(ReadSize(size), (SizeInt{512, 512}));
+    double dwell = 0.0;
+    std::int32_t interlace = 0;
+    std::int32_t integrate = 0;
+    ScanSynchronizationType sync{};
+    ASSERT_EQ(raster->get_DwellTime(&dwell), S_OK);
+    ASSERT_EQ(raster->get_LineInterlace(&interlace), S_OK);
+    ASSERT_EQ(raster->get_LineIntegrate(&integrate), S_OK);
+    ASSERT_EQ(raster->get_ScanSynchronization(&sync), S_OK);
+    EXPECT_EQ(dwell, 1e-6);
+    EXPECT_EQ(interlace, 1);
+    EXPECT_EQ(integrate, 1);
+    EXPECT_EQ(sync, ScanSynchronization_Line);
+}
+
+// X span 0..4096 over 4 pixels (step 1024) with wait 2 and pre-scan 2: the line starts two pixels below
+// the span, at -2048; its points there are held at 0 instead of wrapping to the top of the field.
+TEST_F(RasterScanTest, PositionsBelowTheFieldAreClamped) {
+    SetSize(4, 1);
+    RasterRenderingSettings s;
+    s.alignmentX.range = {0, 4096};
+    s.alignmentX.preScan = 2e-6;
+    s.alignmentX.acquisitionWaitTime = 2e-6;
+    SetRendering(s);
+    SetStrategy(
+        {ScanOrientation_Horizontal, ScanDirection_Forward, ScanDirection_Forward, ScanType_Serpentine});
+    const auto line = PlacedLists(RenderOrFail(raster))[1].points;
+    EXPECT_EQ(XsOf(line), (std::vector<std::uint16_t>{0, 0, 512, 1536, 2560, 3584}));
+}
+
+// 2^31 - 1 pixels plus one pre-flyback point no longer fit a list; refused before anything is allocated.
+TEST_F(RasterScanTest, LineBeyondTheListFieldFailsRender) {
+    SetSize(std::numeric_limits<std::int32_t>::max(), 1);
+    RasterRenderingSettings s;
+    s.alignmentX.preFlyback = 1e-6;
+    SetRendering(s);
+    ASSERT_TRUE(IsValid());
+    ExpectRenderRefused(u"Raster line has too many points");
+}
+
+// A huge idle time saturates the gate-pulse count; without gate pulses it is 0; sync source only with
+// a synchronization type.
+TEST_F(RasterScanTest, ScanDefinitionCountsSaturate) {
+    SetSize(2, 2);
+    RasterRenderingSettings s;
+    s.gatePulseIdleTime = 1e10;
+    SetRendering(s);
+    ASSERT_EQ(raster->put_ScanSynchronizationSource(ScanSynchronizationSource_External), S_OK);
+    ASSERT_EQ(raster->put_EnableGatePulse(VARIANT_TRUE), S_OK);
+    CComPtr<IScanDefinition> definition = RenderOrFail(raster);
+    std::uint32_t gate = 0;
+    ScanSynchronizationSource source{};
+    ASSERT_EQ(definition->get_GatePulseIdleTicks(&gate), S_OK);
+    ASSERT_EQ(definition->get_ScanSynchronizationSource(&source), S_OK);
+    EXPECT_EQ(gate, std::numeric_limits<std::uint32_t>::max());
+    EXPECT_EQ(source, ScanSynchronizationSource_None);
+}
+
+// Removes every point of the lists it is given at offset Y = 28672 (the second of four lines).
+class CRowEraser : public CComObjectRootBase, public IPatternPointFilter {
+  public:
+    using Interfaces = InterfaceMap<IPatternPointFilter>;
+    HRESULT FilterList(IPatternPointList*) override { return S_OK; }
+    HRESULT FilterListWithOffset(IPatternPointList* list, std::uint16_t, std::uint16_t offsetY) override {
+        if (offsetY != 28672)
+            return S_OK;
+        CComPtr<IPatternPointListCount> count;
+        CheckResult(list->QueryInterface(IPatternPointListCount::iid, reinterpret_cast<void**>(&count)));
+        return count->SetPointCount(0);
+    }
+};
+
+TEST_F(RasterScanTest, ExclusionFiltersPrivateCopiesOfTheSharedTemplate) {
+    SetSize(4, 4);
+    CComPtr<IExclusionAwarePattern> aware;
+    ASSERT_EQ(raster->QueryInterface(IExclusionAwarePattern::iid, reinterpret_cast<void**>(&aware)), S_OK);
+    CComPtr<IPatternPointFilter> eraser = CComObjectEx<CRowEraser>::CreateInstance<IPatternPointFilter>();
+    CComPtr<IScanDefinition> definition;
+    ASSERT_EQ(aware->RenderWithExclusion(eraser, &definition), S_OK);
+    const auto placed = PlacedLists(definition);
+    ASSERT_EQ(placed.size(), 5U);
+    EXPECT_EQ(placed[1].points.size(), 4U);
+    EXPECT_TRUE(placed[2].points.empty());
+    EXPECT_EQ(placed[3].points.size(), 4U);
+    EXPECT_EQ(placed[4].points, placed[1].points);
+}
+
+} // namespace

@@ -1,0 +1,102 @@
+#include "acquisition_raster_test_support.h"
+
+#include "module/geometry_io.h"
+
+using namespace Norvane;
+using namespace Norvane::Lumis;
+using namespace Norvane::Lumis::Scanning;
+using namespace Norvane::testing;
+
+namespace {
+
+class SqtRasterTest : public LibraryTest {
+  protected:
+    void SetUp() override {
+        LibraryTest::SetUp();
+        raster = CreateInstance<ISqtRaster>(CLSID_SqtRaster);
+    }
+    CComPtr<ISqtRaster> raster;
+};
+
+// W = 512: pre-scan floor(51.2) = 51, sync trunc(51 + 51.2 - 51) = 51, flyback trunc(10.24) = 10, start
+// X = 16384 - 32768 × 51 / 512 = 13120. Flyback steps (13120 - 49152) / 10 from 49152 + half a step
+// (47350.4); pre-scan steps 3264 / 51 = 64 from 13152; scan steps 64 from 16416. Rows at
+// trunc(16384 + (r + 0.5) × 64).
+TEST_F(SqtRasterTest, DefaultLineAndFrame) {
+    CComPtr<IScanDefinition> definition = RenderOrFail(raster);
+    const auto placed = PlacedLists(definition);
+    ASSERT_EQ(placed.size(), 513U);
+    EXPECT_EQ(placed[0].points.size(), 10U);
+    EXPECT_EQ(placed[0].points.front(), (PatternPoint{49152, 47514, 1, 0, 0})); // 49152 - 32768 / 20
+    const auto& line = placed[1].points;
+    ASSERT_EQ(line.size(), 624U);
+    EXPECT_EQ(line[0], (PatternPoint{47350, 0, 1, 0, 0}));
+    EXPECT_EQ(line[10], (PatternPoint{13120, 0, 1, 0, 0}));
+    EXPECT_EQ(line[61], (PatternPoint{13152, 0, 1, 0, 0}));
+    EXPECT_EQ(line[112], (PatternPoint{16416, 0, 1, 1, 0}));
+    EXPECT_EQ(line[623], (PatternPoint{49120, 0, 1, 1, 0}));
+    EXPECT_EQ(placed[1].offsetY, 16416);
+    EXPECT_EQ(placed[512].offsetY, 16416 + 511 * 64);
+    double loopTime = 0.0;
+    ASSERT_EQ(raster->GetLoopTime(&loopTime), S_OK);
+    EXPECT_DOUBLE_EQ(loopTime, 0.319498); // (624 × 512 + 10) × 1 µs
+    CComPtr<ISubPatternCollection> collection;
+    ASSERT_EQ(definition->get_SubPatternCollection(&collection), S_OK);
+    double resolution = 0.0;
+    ASSERT_EQ(collection->get_DwellTimeResolution(&resolution), S_OK);
+    EXPECT_EQ(resolution, 1e-6); // one tick is one point
+}
+
+// Pre-scan 0.7 but only 0.5 of the span fits below it: 256 pre-scan points, and
+// trunc(floor(358.4 + 0.5) + 51.2 - 256) = 153 sync points; the run-in starts at 0.
+TEST_F(SqtRasterTest, PreScanBeyondTheRoomBecomesSync) {
+    ASSERT_EQ(raster->put_PreScan(0.7), S_OK);
+    const auto line = PlacedLists(RenderOrFail(raster))[1].points;
+    ASSERT_EQ(line.size(), 10U + 153U + 256U + 512U);
+    EXPECT_EQ(line[10].x, 0);
+}
+
+TEST_F(SqtRasterTest, NoSyncPreScanOrFlybackLeavesOnlyScanPoints) {
+    ASSERT_EQ(raster->put_Sync(0.0), S_OK);
+    ASSERT_EQ(raster->put_PreScan(0.0), S_OK);
+    ASSERT_EQ(raster->put_Flyback(0.0), S_OK);
+    ASSERT_EQ(raster->put_EnableGatePulse(VARIANT_TRUE), S_OK);
+    CComPtr<IScanDefinition> definition = RenderOrFail(raster);
+    const auto placed = PlacedLists(definition);
+    EXPECT_TRUE(placed[0].points.empty());
+    EXPECT_EQ(placed[1].points.size(), 512U);
+    std::uint32_t gate = 1;
+    ASSERT_EQ(definition->get_GatePulseIdleTicks(&gate), S_OK);
+    EXPECT_EQ(gate, 0U);
+}
+
+TEST_F(SqtRasterTest, RefusedValuesCarryTheirMessages) {
+    struct Case {
+        HRESULT (*put)(ISqtRaster*);
+        const char16_t* message;
+    };
+    const Case cases[] = {
+        {[](ISqtRaster* r) { return r->put_DwellTime(0.0); }, u"Invalid DwellTime"},
+        {[](ISqtRaster* r) { return r->put_DwellTime(-1.0); }, u"Invalid DwellTime"},
+        {[](ISqtRaster* r) {
+             return r->put_ImageSize(CreateSize({512, 0}));
+         },
+         u"Invalid ImageSize"},
+        {[](ISqtRaster* r) { return r->put_Sync(-0.1); }, u"Invalid Sync"},
+        {[](ISqtRaster* r) { return r->put_PreScan(-0.1); }, u"Invalid PreScan"},
+        {[](ISqtRaster* r) { return r->put_Flyback(-0.1); }, u"Invalid Flyback"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.put(raster), E_INVALIDARG);
+        ExpectError(IID_ISqtRaster, c.message);
+    }
+    double dwell = 0.0;
+    ASSERT_EQ(raster->get_DwellTime(&dwell), S_OK);
+    EXPECT_EQ(dwell, 1e-6);
+    CComPtr<ICloneablePattern> cloneable;
+    ASSERT_EQ(raster->QueryInterface(ICloneablePattern::iid, reinterpret_cast<void**>(&cloneable)), S_OK);
+    EXPECT_EQ(cloneable->CopyTo(nullptr), E_INVALIDARG);
+    ExpectError(IID_ICloneablePattern, u"null pattern");
+}
+
+} // namespace
