@@ -404,17 +404,17 @@ void WriteCirclePoints(std::span<PatternPoint> points, const CircleGeometry& geo
 }
 
 double CircleEffectiveLoopTime(const CircleGeometry& geometry, const CPattern& pattern) {
-    if (geometry.fillStyle == FillStyle_Frame)
+    switch (ChooseCircleMode(geometry)) {
+    case CircleMode::Frame:
         return FramePointCount(FrameStepOrThrow(geometry)) * geometry.outerDwellTime;
-    if (geometry.fillStyle == FillStyle_Solid && geometry.multiPass == MultiPass_OneOrientation)
+    case CircleMode::BothPasses:
         return (PassLoopTime(geometry, true) + PassLoopTime(geometry, false)) / 2.0;
-    if (geometry.fillStyle == FillStyle_Solid && geometry.multiPass == MultiPass_None) {
-        if (geometry.circularKind && geometry.circular.scanType == CircleScanType_InnerToOuter)
-            return PassLoopTime(geometry, true);
-        if (geometry.circularKind && geometry.circular.scanType == CircleScanType_OuterToInner)
-            return PassLoopTime(geometry, false);
-        if (!geometry.circularKind && geometry.rectangular.scanType == ScanType_Serpentine)
-            return SerpentineLoopTime(geometry, pattern);
+    case CircleMode::InnerToOuter:
+        return PassLoopTime(geometry, true);
+    case CircleMode::OuterToInner:
+        return PassLoopTime(geometry, false);
+    case CircleMode::Rectangular:
+        return SerpentineLoopTime(geometry, pattern);
     }
     throw HResultException(E_UNEXPECTED);
 }

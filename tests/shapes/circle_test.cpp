@@ -186,6 +186,9 @@ TEST_F(CircleTest, StrategyPutsSwitchTheKindBeforeTheirChecks) {
     EXPECT_EQ(valid, VARIANT_TRUE);
     CComPtr<IScanDefinition> definition;
     EXPECT_EQ(circle_->Render(&definition), E_UNEXPECTED);
+    double time = 0.0;
+    EXPECT_EQ(circle_->GetLoopTime(&time), E_UNEXPECTED);
+    EXPECT_EQ(circle_->GetEffectiveLoopTime(&time), E_UNEXPECTED);
 }
 
 TEST_F(CircleTest, RefusedInputsLeaveTheStoredValues) {
