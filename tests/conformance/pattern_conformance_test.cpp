@@ -27,7 +27,8 @@ struct PatternCase {
     const char* job;
     std::uint32_t points;
     std::int32_t subPatterns;
-    // Makes a default object invalid; Validate then reports `invalidDescription`.
+    // Makes a default object invalid; Validate then reports `invalidDescription`. Null for a class whose
+    // every settable value renders.
     const char* invalidJob;
     const char16_t* invalidDescription;
     // What Validate describes a valid default object with.
@@ -35,6 +36,9 @@ struct PatternCase {
     // Properties Clone and CopyTo leave at the target's own value.
     std::vector<std::string> notCopied = {};
     const char16_t* nullTargetMessage = u"pIPattern object is null";
+    // False for a raster whose lead-in or one-tick points the shared exclusion check cannot tell from its
+    // pixels; its own suite tests its exclusion.
+    bool sharedExclusionCheck = true;
 };
 
 const PatternCase kPatterns[] = {
@@ -71,6 +75,40 @@ const PatternCase kPatterns[] = {
          "EndDwellTime": 3e-6, "ScanStrategy": {"PitchX": 0.125, "PitchY": 0.125},
          "TransformationMatrix": [0.9, 0.1, 0.02, -0.1, 0.9, 0.03], "AcquisitionUpdateInterval": 0.5})",
      31, 1, "{}", u"Polygon must contain at least 3 points. "},
+    // 4 x 4 pixels at 1 us (40 ticks) over 16384..49152 with a slew of 4.096e9 DAC/s (32768 DAC in 8 us):
+    // each line is 4 pixels and 8 flyback points, 12; the frame flyback's 320 ticks split into points of
+    // 320 / 100 = 3 ticks, ceil(320 / 3) = 107 of them: 4 x 12 + 107 = 155 points in 5 sub patterns. Scan
+    // type 2 is no scan type the raster renders.
+    {"RasterScan",
+     R"({"ImageSize": [4, 4], "LineIntegrate": 2, "EnableGatePulse": true, "ScanSynchronization": 2,
+         "RenderingProperties": {"RasterAlignmentsX": {"SlewRate": 4.096e9},
+                                 "RasterAlignmentsY": {"SlewRate": 4.096e9}}})",
+     155, 5, R"({"ScanStrategy": {"ScanType": 2}})", u"Invalid raster parameters",
+     u"Raster parameters are valid"},
+    // 4 x 3 pixels: every row is a lead-in point and 4 pixels, 3 x 5 = 15 points in 3 sub patterns.
+    {"EelsRaster",
+     R"({"ImageSize": [4, 3], "DwellTime": 1e-6, "EnableGatePulse": true, "GatePulseIdleTime": 2e-5,
+         "AcqEnableWhileWaiting": true})",
+     15,
+     3,
+     nullptr,
+     u"",
+     u"OK",
+     {},
+     u"pIPattern object is null",
+     false},
+    // Without sync, pre-scan and flyback a line is its 8 pixels and the frame flyback is empty: 4 x 8 = 32
+    // points in 1 + 4 sub patterns.
+    {"SqtRaster",
+     R"({"ImageSize": [8, 4], "DwellTime": 2e-6, "Sync": 0, "PreScan": 0, "Flyback": 0})",
+     32,
+     5,
+     nullptr,
+     u"",
+     u"OK",
+     {},
+     u"null pattern",
+     false},
 };
 
 CComPtr<IPattern> Build(const char* className, const char* job) {
@@ -87,13 +125,11 @@ CComPtr<IPattern> Fresh(const char* className) {
 struct Rendering {
     std::uint32_t points = 0;
     std::int32_t subPatterns = 0;
-    double playedSeconds = 0.0; // every point's dwell, times its sub pattern's repeat count
-    std::vector<PatternPoint> first;
+    double playedSeconds = 0.0;       // every point's dwell, times its sub pattern's repeat count
+    std::vector<PatternPoint> placed; // every sub pattern's points in order, moved by its offsets
 };
 
-Rendering Render(IPattern* pattern) {
-    CComPtr<IScanDefinition> definition;
-    EXPECT_EQ(pattern->Render(&definition), S_OK);
+Rendering Collect(IScanDefinition* definition) {
     Rendering rendering;
     if (!definition)
         return rendering;
@@ -107,14 +143,25 @@ Rendering Render(IPattern* pattern) {
         CheckResult(collection->Item(i, &entry));
         std::uint32_t repeats = 0;
         CheckResult(entry->get_RepeatCount(&repeats));
+        std::uint16_t offsetX = 0, offsetY = 0;
+        CheckResult(entry->get_OffsetX(&offsetX));
+        CheckResult(entry->get_OffsetY(&offsetY));
         const auto points = PointsOf(definition, i);
         rendering.points += static_cast<std::uint32_t>(points.size());
-        for (const PatternPoint& p : points)
+        for (PatternPoint p : points) {
             rendering.playedSeconds += p.dwell * resolution * repeats;
-        if (i == 0)
-            rendering.first = points;
+            p.x = static_cast<std::uint16_t>(p.x + offsetX);
+            p.y = static_cast<std::uint16_t>(p.y + offsetY);
+            rendering.placed.push_back(p);
+        }
     }
     return rendering;
+}
+
+Rendering Render(IPattern* pattern) {
+    CComPtr<IScanDefinition> definition;
+    EXPECT_EQ(pattern->Render(&definition), S_OK);
+    return Collect(definition);
 }
 
 std::u16string ValidationOf(IPattern* pattern, VARIANT_BOOL* valid = nullptr) {
@@ -142,13 +189,12 @@ TEST_P(PatternConformance, RendersTheFiguresOfItsRowAndItsLoopTimeIsWhatItPlays)
     const Rendering rendering = Render(pattern);
     EXPECT_EQ(rendering.points, c.points);
     EXPECT_EQ(rendering.subPatterns, c.subPatterns);
-    // Each point's dwell is truncated to whole ticks, so what the rendering plays falls short of the loop
-    // time by less than one tick per point.
+    // Each point's dwell is a whole number of ticks (a truncated dwell, or a time split into equal points),
+    // so what the rendering plays differs from the loop time by less than one tick per point.
     double loopTime = 0.0, resolution = 0.0;
     ASSERT_EQ(pattern->GetLoopTime(&loopTime), S_OK);
     ASSERT_EQ(pattern->GetDwellTimeResolution(&resolution), S_OK);
-    EXPECT_GE(loopTime, rendering.playedSeconds * (1 - 1e-12));
-    EXPECT_LT(loopTime, rendering.playedSeconds + rendering.points * resolution);
+    EXPECT_LT(std::abs(loopTime - rendering.playedSeconds), rendering.points * resolution);
 }
 
 TEST_P(PatternConformance, CloneAndCopyToGiveAnEqualIndependentObject) {
@@ -169,7 +215,7 @@ TEST_P(PatternConformance, CloneAndCopyToGiveAnEqualIndependentObject) {
     EXPECT_EQ(cloneClsid, clsid);
     EXPECT_EQ(Without(DifferingProperties(before, ReadSnapshot(clone)), c.notCopied),
               std::vector<std::string>{});
-    EXPECT_EQ(ToString(Render(clone).first), ToString(Render(original).first));
+    EXPECT_EQ(ToString(Render(clone).placed), ToString(Render(original).placed));
 
     auto target = Fresh(c.name);
     ASSERT_EQ(cloneable->CopyTo(target), S_OK);
@@ -208,13 +254,15 @@ TEST_P(PatternConformance, CopyToRefusesANullTargetAndAPatternOfAnotherKind) {
 TEST_P(PatternConformance, InvalidPatternsRefuseRenderingAndLoopTimeWithTheirDescription) {
     const PatternCase& c = GetParam();
     VARIANT_BOOL valid = VARIANT_FALSE;
-    const bool defaultIsInvalid = std::string(c.invalidJob) == "{}";
+    const bool defaultIsInvalid = c.invalidJob != nullptr && std::string(c.invalidJob) == "{}";
     auto fresh = Fresh(c.name);
     const std::u16string freshDescription = ValidationOf(fresh, &valid);
     EXPECT_EQ(valid, defaultIsInvalid ? VARIANT_FALSE : VARIANT_TRUE);
     if (!defaultIsInvalid) {
         EXPECT_EQ(freshDescription, c.validDescription);
     }
+    if (c.invalidJob == nullptr)
+        GTEST_SKIP() << "every value it accepts renders";
 
     auto pattern = Build(c.name, c.invalidJob);
     EXPECT_EQ(ValidationOf(pattern, &valid), c.invalidDescription);
@@ -236,27 +284,29 @@ TEST_P(PatternConformance, AnIdentityMatrixRendersAsNoMatrix) {
     const Snapshot snapshot = ReadSnapshot(pattern);
     if (!snapshot.contains("TransformationMatrix.M0"))
         GTEST_SKIP() << "no transformation matrix";
-    const auto transformed = Render(pattern).first;
+    const auto transformed = Render(pattern).placed;
     Json reset = Json::parse(c.job);
     reset["TransformationMatrix"] = {1.0, 0.0, 0.0, 0.0, 1.0, 0.0};
     auto plain = Build(c.name, reset.dump().c_str());
     reset.erase("TransformationMatrix");
     auto untouched = Build(c.name, reset.dump().c_str());
-    EXPECT_EQ(ToString(Render(plain).first), ToString(Render(untouched).first));
-    EXPECT_NE(ToString(Render(plain).first), ToString(transformed));
+    EXPECT_EQ(ToString(Render(plain).placed), ToString(Render(untouched).placed));
+    EXPECT_NE(ToString(Render(plain).placed), ToString(transformed));
 }
 
 // A zone holding the left half of the field removes every exposing point there and keeps the others.
 TEST_P(PatternConformance, AnExclusionZoneCutsItsShapesOutOfTheRendering) {
     const PatternCase& c = GetParam();
+    if (!c.sharedExclusionCheck)
+        GTEST_SKIP() << "its own suite tests its exclusion";
     auto pattern = Build(c.name, c.job);
-    const auto whole = Render(pattern).first;
+    const auto whole = Render(pattern).placed;
     auto zone = ApplyJob(Json::parse(R"({"class": "ExclusionZone", "AddShape": [{"class": "ShapeRectangle",
         "Rectangle": [0.0, 0.0, 0.5, 1.0], "DACRangeX": [16384, 49152], "DACRangeY": [16384, 49152]}]})"));
     auto aware = QueryAs<IExclusionAwarePattern>(pattern.Get());
     ASSERT_TRUE(aware);
     ASSERT_EQ(aware->SetExclusionZone(QueryAs<IExclusionZone>(zone.object.Get())), S_OK);
-    const auto cut = Render(pattern).first;
+    const auto cut = Render(pattern).placed;
     auto exposing = [](const PatternPoint& p) { return (p.flags & PointFlag_Blank) == 0 && p.dwell > 2; };
     auto leftHalf = [](const PatternPoint& p) { return p.x <= 32768; }; // relative x <= 0.5, edge included
     const auto exposedLeft = [&](const std::vector<PatternPoint>& points) {
@@ -272,7 +322,7 @@ TEST_P(PatternConformance, AnExclusionZoneCutsItsShapesOutOfTheRendering) {
     EXPECT_EQ(exposedRight(cut), exposedRight(whole));
 
     ASSERT_EQ(aware->ClearExclusionZone(), S_OK);
-    EXPECT_EQ(ToString(Render(pattern).first), ToString(whole));
+    EXPECT_EQ(ToString(Render(pattern).placed), ToString(whole));
 }
 
 TEST_P(PatternConformance, RendersByNameThroughItsAutomationInterface) {
@@ -289,7 +339,7 @@ TEST_P(PatternConformance, RendersByNameThroughItsAutomationInterface) {
     ASSERT_EQ(result.vt, VT_DISPATCH);
     auto definition = QueryAs<IScanDefinition>(result.pdispVal);
     ASSERT_TRUE(definition);
-    EXPECT_EQ(ToString(PointsOf(definition)), ToString(Render(pattern).first));
+    EXPECT_EQ(ToString(Collect(definition).placed), ToString(Render(pattern).placed));
 }
 
 void PrintTo(const PatternCase& c, std::ostream* out) {
