@@ -1,7 +1,7 @@
 #include "rasters/eels_raster.h"
 
+#include "core/pattern_copy.h"
 #include "core/rendering_conversions.h"
-#include "module/create_instance.h"
 #include "module/geometry_io.h"
 #include "rasters/raster_output.h"
 #include "rasters/raster_scan_plan.h"
@@ -131,24 +131,13 @@ HRESULT CEelsRaster::GetDacBoundingBox(IRectangleInt** boundingBox) {
 }
 
 HRESULT CEelsRaster::Clone(IPattern** clone) {
-    return Guarded(IID_ICloneablePattern, Mutex(), clone, [&] {
-        CComPtr<IEelsRaster> copy = CreateInstance<IEelsRaster>(CLSID_EelsRaster);
-        CopyEelsPropertiesTo(copy);
-        *clone = copy.Detach();
-    });
+    return ClonePattern<IEelsRaster>(Mutex(), CLSID_EelsRaster, clone,
+                                     [&](IEelsRaster* copy) { CopyEelsPropertiesTo(copy); });
 }
 
 HRESULT CEelsRaster::CopyTo(IPattern* target) {
-    return Guarded(IID_ICloneablePattern, Mutex(), [&] {
-        if (target == nullptr)
-            throw std::invalid_argument("pIPattern object is null");
-        CComPtr<IEelsRaster> raster;
-        const HRESULT hr = target->QueryInterface(IEelsRaster::iid, reinterpret_cast<void**>(&raster));
-        if (FAILED(hr))
-            return hr;
-        CopyEelsPropertiesTo(raster);
-        return S_OK;
-    });
+    return CopyPatternTo<IEelsRaster>(Mutex(), target, "pIPattern object is null",
+                                      [&](IEelsRaster* copy) { CopyEelsPropertiesTo(copy); });
 }
 
 CComPtr<IScanDefinition> CEelsRaster::RenderRaster(IPatternPointFilter* filter) {

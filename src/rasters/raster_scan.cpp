@@ -1,8 +1,8 @@
 #include "rasters/raster_scan.h"
 
+#include "core/pattern_copy.h"
 #include "core/rendering_conversions.h"
 #include "core/scan_strategy_conversions.h"
-#include "module/create_instance.h"
 #include "module/geometry_io.h"
 #include "rasters/raster_output.h"
 #include "rasters/raster_scan_generator.h"
@@ -217,24 +217,13 @@ HRESULT CRasterScan::GetDacBoundingBox(IRectangleInt** boundingBox) {
 }
 
 HRESULT CRasterScan::Clone(IPattern** clone) {
-    return Guarded(IID_ICloneablePattern, Mutex(), clone, [&] {
-        CComPtr<IRasterScan> copy = CreateInstance<IRasterScan>(CLSID_RasterScan);
-        CopyRasterPropertiesTo(copy);
-        *clone = copy.Detach();
-    });
+    return ClonePattern<IRasterScan>(Mutex(), CLSID_RasterScan, clone,
+                                     [&](IRasterScan* copy) { CopyRasterPropertiesTo(copy); });
 }
 
 HRESULT CRasterScan::CopyTo(IPattern* target) {
-    return Guarded(IID_ICloneablePattern, Mutex(), [&] {
-        if (target == nullptr)
-            throw std::invalid_argument("pIPattern object is null");
-        CComPtr<IRasterScan> raster;
-        const HRESULT hr = target->QueryInterface(IRasterScan::iid, reinterpret_cast<void**>(&raster));
-        if (FAILED(hr))
-            return hr;
-        CopyRasterPropertiesTo(raster);
-        return S_OK;
-    });
+    return CopyPatternTo<IRasterScan>(Mutex(), target, "pIPattern object is null",
+                                      [&](IRasterScan* copy) { CopyRasterPropertiesTo(copy); });
 }
 
 CComPtr<IScanDefinition> CRasterScan::RenderRaster(IPatternPointFilter* filter) {

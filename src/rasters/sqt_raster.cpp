@@ -1,6 +1,6 @@
 #include "rasters/sqt_raster.h"
 
-#include "module/create_instance.h"
+#include "core/pattern_copy.h"
 #include "module/geometry_io.h"
 #include "rasters/raster_output.h"
 #include "rasters/raster_scan_plan.h"
@@ -89,24 +89,13 @@ HRESULT CSqtRaster::GetDacBoundingBox(IRectangleInt** boundingBox) {
 }
 
 HRESULT CSqtRaster::Clone(IPattern** clone) {
-    return Guarded(IID_ICloneablePattern, Mutex(), clone, [&] {
-        CComPtr<ISqtRaster> copy = CreateInstance<ISqtRaster>(CLSID_SqtRaster);
-        CopySqtPropertiesTo(copy);
-        *clone = copy.Detach();
-    });
+    return ClonePattern<ISqtRaster>(Mutex(), CLSID_SqtRaster, clone,
+                                    [&](ISqtRaster* copy) { CopySqtPropertiesTo(copy); });
 }
 
 HRESULT CSqtRaster::CopyTo(IPattern* target) {
-    return Guarded(IID_ICloneablePattern, Mutex(), [&] {
-        if (target == nullptr)
-            throw std::invalid_argument("null pattern");
-        CComPtr<ISqtRaster> raster;
-        const HRESULT hr = target->QueryInterface(ISqtRaster::iid, reinterpret_cast<void**>(&raster));
-        if (FAILED(hr))
-            return hr;
-        CopySqtPropertiesTo(raster);
-        return S_OK;
-    });
+    return CopyPatternTo<ISqtRaster>(Mutex(), target, "null pattern",
+                                     [&](ISqtRaster* copy) { CopySqtPropertiesTo(copy); });
 }
 
 // One tick is one point: the collection's resolution is the dwell time itself.

@@ -1,5 +1,6 @@
 #include "shapes/pattern_circle.h"
 
+#include "core/pattern_copy.h"
 #include "core/scan_strategy_conversions.h"
 #include "module/create_instance.h"
 #include "module/geometry_io.h"
@@ -198,26 +199,13 @@ HRESULT CPatternCircle::Accept(IPatternShapeVisitor* visitor) {
 }
 
 HRESULT CPatternCircle::Clone(IPattern** clone) {
-    return Guarded(IID_ICloneablePattern, Mutex(), clone, [&] {
-        CComPtr<ICloneablePattern> created = CreateInstance<ICloneablePattern>(CLSID_PatternCircle);
-        CComPtr<IPatternCircle> copy;
-        CheckResult(created.QueryInterface(&copy));
-        CopyCirclePropertiesTo(copy);
-        *clone = copy.Detach();
-    });
+    return ClonePattern<IPatternCircle>(Mutex(), CLSID_PatternCircle, clone,
+                                        [&](IPatternCircle* copy) { CopyCirclePropertiesTo(copy); });
 }
 
 HRESULT CPatternCircle::CopyTo(IPattern* target) {
-    return Guarded(IID_ICloneablePattern, Mutex(), [&] {
-        if (target == nullptr)
-            throw std::invalid_argument("pIPattern object is null");
-        CComPtr<IPatternCircle> circle;
-        const HRESULT hr = target->QueryInterface(IPatternCircle::iid, reinterpret_cast<void**>(&circle));
-        if (FAILED(hr))
-            return hr;
-        CopyCirclePropertiesTo(circle);
-        return S_OK;
-    });
+    return CopyPatternTo<IPatternCircle>(Mutex(), target, "pIPattern object is null",
+                                         [&](IPatternCircle* copy) { CopyCirclePropertiesTo(copy); });
 }
 
 CComPtr<IScanDefinition> CPatternCircle::RenderPattern() {

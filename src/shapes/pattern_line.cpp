@@ -1,13 +1,12 @@
 #include "shapes/pattern_line.h"
 
-#include "module/create_instance.h"
+#include "core/pattern_copy.h"
 #include "module/geometry_io.h"
 
 #include <boost/thread/lock_types.hpp>
 
 #include <algorithm>
 #include <cmath>
-#include <stdexcept>
 
 namespace Norvane::Lumis::Scanning {
 
@@ -139,24 +138,13 @@ HRESULT CPatternLine::Accept(IPatternShapeVisitor* visitor) {
 }
 
 HRESULT CPatternLine::Clone(IPattern** clone) {
-    return Guarded(IID_ICloneablePattern, Mutex(), clone, [&] {
-        CComPtr<IPatternLine> copy = CreateInstance<IPatternLine>(CLSID_PatternLine);
-        CopyLinePropertiesTo(copy);
-        *clone = copy.Detach();
-    });
+    return ClonePattern<IPatternLine>(Mutex(), CLSID_PatternLine, clone,
+                                      [&](IPatternLine* copy) { CopyLinePropertiesTo(copy); });
 }
 
 HRESULT CPatternLine::CopyTo(IPattern* target) {
-    return Guarded(IID_ICloneablePattern, Mutex(), [&] {
-        if (target == nullptr)
-            throw std::invalid_argument("pIPattern object is null");
-        CComPtr<IPatternLine> line;
-        const HRESULT hr = target->QueryInterface(IPatternLine::iid, reinterpret_cast<void**>(&line));
-        if (FAILED(hr))
-            return hr;
-        CopyLinePropertiesTo(line);
-        return S_OK;
-    });
+    return CopyPatternTo<IPatternLine>(Mutex(), target, "pIPattern object is null",
+                                       [&](IPatternLine* copy) { CopyLinePropertiesTo(copy); });
 }
 
 CComPtr<IScanDefinition> CPatternLine::RenderPattern() {

@@ -1,7 +1,7 @@
 #include "shapes/pattern_polygon.h"
 
+#include "core/pattern_copy.h"
 #include "core/scan_strategy_conversions.h"
-#include "module/create_instance.h"
 #include "module/geometry_io.h"
 
 #include <boost/thread/lock_types.hpp>
@@ -78,26 +78,13 @@ HRESULT CPatternPolygon::Accept(IPatternShapeVisitor* visitor) {
 }
 
 HRESULT CPatternPolygon::Clone(IPattern** clone) {
-    return Guarded(IID_ICloneablePattern, Mutex(), clone, [&] {
-        CComPtr<ICloneablePattern> created = CreateInstance<ICloneablePattern>(CLSID_PatternPolygon);
-        CComPtr<IPatternPolygon> copy;
-        CheckResult(created.QueryInterface(&copy));
-        CopyPolygonPropertiesTo(copy);
-        *clone = copy.Detach();
-    });
+    return ClonePattern<IPatternPolygon>(Mutex(), CLSID_PatternPolygon, clone,
+                                         [&](IPatternPolygon* copy) { CopyPolygonPropertiesTo(copy); });
 }
 
 HRESULT CPatternPolygon::CopyTo(IPattern* target) {
-    return Guarded(IID_ICloneablePattern, Mutex(), [&] {
-        if (target == nullptr)
-            throw std::invalid_argument("pIPattern object is null");
-        CComPtr<IPatternPolygon> polygon;
-        const HRESULT hr = target->QueryInterface(IPatternPolygon::iid, reinterpret_cast<void**>(&polygon));
-        if (FAILED(hr))
-            return hr;
-        CopyPolygonPropertiesTo(polygon);
-        return S_OK;
-    });
+    return CopyPatternTo<IPatternPolygon>(Mutex(), target, "pIPattern object is null",
+                                          [&](IPatternPolygon* copy) { CopyPolygonPropertiesTo(copy); });
 }
 
 CComPtr<IScanDefinition> CPatternPolygon::RenderPattern() {

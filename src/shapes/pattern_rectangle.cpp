@@ -1,7 +1,7 @@
 #include "shapes/pattern_rectangle.h"
 
+#include "core/pattern_copy.h"
 #include "core/scan_strategy_conversions.h"
-#include "module/create_instance.h"
 #include "module/geometry_io.h"
 
 #include <boost/thread/lock_types.hpp>
@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <stdexcept>
 
 namespace Norvane::Lumis::Scanning {
 
@@ -81,27 +80,14 @@ HRESULT CPatternRectangle::Accept(IPatternShapeVisitor* visitor) {
 }
 
 HRESULT CPatternRectangle::Clone(IPattern** clone) {
-    return Guarded(IID_ICloneablePattern, Mutex(), clone, [&] {
-        CComPtr<ICloneablePattern> created = CreateInstance<ICloneablePattern>(CLSID_PatternRectangle);
-        CComPtr<IPatternRectangle> copy;
-        CheckResult(created.QueryInterface(&copy));
-        CopyRectanglePropertiesTo(copy);
-        *clone = copy.Detach();
-    });
+    return ClonePattern<IPatternRectangle>(Mutex(), CLSID_PatternRectangle, clone,
+                                           [&](IPatternRectangle* copy) { CopyRectanglePropertiesTo(copy); });
 }
 
 HRESULT CPatternRectangle::CopyTo(IPattern* target) {
-    return Guarded(IID_ICloneablePattern, Mutex(), [&] {
-        if (target == nullptr)
-            throw std::invalid_argument("pIPattern object is null");
-        CComPtr<IPatternRectangle> rectangle;
-        const HRESULT hr =
-            target->QueryInterface(IPatternRectangle::iid, reinterpret_cast<void**>(&rectangle));
-        if (FAILED(hr))
-            return hr;
-        CopyRectanglePropertiesTo(rectangle);
-        return S_OK;
-    });
+    return CopyPatternTo<IPatternRectangle>(
+        Mutex(), target, "pIPattern object is null",
+        [&](IPatternRectangle* copy) { CopyRectanglePropertiesTo(copy); });
 }
 
 CComPtr<IScanDefinition> CPatternRectangle::RenderPattern() {
