@@ -3,7 +3,6 @@
 #include "conformance/conformance_support.h"
 
 #include "common/pattern_test_support.h"
-#include "tools/job_file.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +11,6 @@ namespace {
 
 using namespace Norvane::testing;
 using Norvane::CheckResult;
-using Norvane::Lumis::Scanning::Tool::ApplyJob;
-using Norvane::Lumis::Scanning::Tool::Json;
 
 struct CloneableCase {
     const char* name;
@@ -32,12 +29,6 @@ const CloneableCase kCloneables[] = {
                                        {"class": "ShapeRectangle", "Rectangle": [0.5, 0.5, 0.9, 0.8],
                                         "DACRangeX": [0, 65535], "DACRangeY": [0, 65535]}]})"},
 };
-
-CComPtr<IDispatch> Build(const char* className, const char* job) {
-    Json full = Json::object({{"class", className}});
-    full.update(Json::parse(job));
-    return ApplyJob(full).object;
-}
 
 // A 16 x 16 grid of exposing points over the whole DAC field, filtered by the object.
 std::vector<PatternPoint> FilteredGrid(IUnknown* object) {
@@ -86,11 +77,12 @@ class CloneableConformance : public LibraryTest, public ::testing::WithParamInte
 
 TEST_P(CloneableConformance, CloneAndCopyToReadAndFilterLikeTheOriginal) {
     const CloneableCase& c = GetParam();
-    auto original = Build(c.name, c.job);
+    auto original = BuildObject(c.name, c.job);
     const Snapshot snapshot = ReadSnapshot(original);
     const auto filtered = FilteredGrid(original);
     ASSERT_LT(filtered.size(), 256u) << "the row's state must remove some grid points";
-    ASSERT_NE(FilteredGrid(Build(c.name, "{}")).size(), filtered.size()) << "the row's state must matter";
+    ASSERT_NE(FilteredGrid(BuildObject(c.name, "{}")).size(), filtered.size())
+        << "the row's state must matter";
 
     auto clone = CallCloneByName(original);
     ASSERT_TRUE(clone);
@@ -98,7 +90,7 @@ TEST_P(CloneableConformance, CloneAndCopyToReadAndFilterLikeTheOriginal) {
     EXPECT_EQ(ReadSnapshot(clone), snapshot);
     EXPECT_EQ(ToString(FilteredGrid(clone)), ToString(filtered));
 
-    auto target = Build(c.name, "{}");
+    auto target = BuildObject(c.name, "{}");
     CallCopyToByName(original, target);
     EXPECT_EQ(ReadSnapshot(target), snapshot);
     EXPECT_EQ(ToString(FilteredGrid(target)), ToString(filtered));

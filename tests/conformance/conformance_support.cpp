@@ -5,6 +5,7 @@
 #include "module/class_table.h"
 #include "platform/enum_variant.h"
 #include "platform/error_info.h"
+#include "tools/job_file.h"
 
 #include <beamweaver/exclusion.h>
 #include <beamweaver/pattern.h>
@@ -161,6 +162,13 @@ std::vector<std::string> DifferingProperties(const Snapshot& a, const Snapshot& 
         if (!a.contains(path))
             names.insert(topLevel(path));
     return {names.begin(), names.end()};
+}
+
+CComPtr<IDispatch> BuildObject(const std::string& className, const std::string& job) {
+    using Norvane::Lumis::Scanning::Tool::Json;
+    Json full = Json::object({{"class", className}});
+    full.update(Json::parse(job));
+    return Norvane::Lumis::Scanning::Tool::ApplyJob(full).object;
 }
 
 } // namespace conformance

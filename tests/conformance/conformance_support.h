@@ -35,6 +35,10 @@ const InterfaceDescription* AutomationInterfaceOf(IUnknown* object);
 using Snapshot = std::map<std::string, std::string>;
 Snapshot ReadSnapshot(IUnknown* object);
 
+// An object of the class, made by the job (a JSON object of its property and method names) as the
+// command-line program makes it.
+CComPtr<IDispatch> BuildObject(const std::string& className, const std::string& job);
+
 // Names of the top-level properties whose values differ between two snapshots.
 std::vector<std::string> DifferingProperties(const Snapshot& a, const Snapshot& b);
 

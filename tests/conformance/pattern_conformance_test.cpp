@@ -17,7 +17,6 @@ namespace {
 
 using namespace Norvane::testing;
 using Norvane::CheckResult;
-using Norvane::Lumis::Scanning::Tool::ApplyJob;
 using Norvane::Lumis::Scanning::Tool::Json;
 
 struct PatternCase {
@@ -111,11 +110,8 @@ const PatternCase kPatterns[] = {
      false},
 };
 
-CComPtr<IPattern> Build(const char* className, const char* job) {
-    Json document = Json::parse(job);
-    Json full = Json::object({{"class", className}});
-    full.update(document);
-    return QueryAs<IPattern>(ApplyJob(full).object.Get());
+CComPtr<IPattern> Build(const char* className, const std::string& job) {
+    return QueryAs<IPattern>(BuildObject(className, job).Get());
 }
 
 CComPtr<IPattern> Fresh(const char* className) {
@@ -287,9 +283,9 @@ TEST_P(PatternConformance, AnIdentityMatrixRendersAsNoMatrix) {
     const auto transformed = Render(pattern).placed;
     Json reset = Json::parse(c.job);
     reset["TransformationMatrix"] = {1.0, 0.0, 0.0, 0.0, 1.0, 0.0};
-    auto plain = Build(c.name, reset.dump().c_str());
+    auto plain = Build(c.name, reset.dump());
     reset.erase("TransformationMatrix");
-    auto untouched = Build(c.name, reset.dump().c_str());
+    auto untouched = Build(c.name, reset.dump());
     EXPECT_EQ(ToString(Render(plain).placed), ToString(Render(untouched).placed));
     EXPECT_NE(ToString(Render(plain).placed), ToString(transformed));
 }
@@ -301,11 +297,11 @@ TEST_P(PatternConformance, AnExclusionZoneCutsItsShapesOutOfTheRendering) {
         GTEST_SKIP() << "its own suite tests its exclusion";
     auto pattern = Build(c.name, c.job);
     const auto whole = Render(pattern).placed;
-    auto zone = ApplyJob(Json::parse(R"({"class": "ExclusionZone", "AddShape": [{"class": "ShapeRectangle",
-        "Rectangle": [0.0, 0.0, 0.5, 1.0], "DACRangeX": [16384, 49152], "DACRangeY": [16384, 49152]}]})"));
+    auto zone = BuildObject("ExclusionZone", R"({"AddShape": [{"class": "ShapeRectangle",
+        "Rectangle": [0.0, 0.0, 0.5, 1.0], "DACRangeX": [16384, 49152], "DACRangeY": [16384, 49152]}]})");
     auto aware = QueryAs<IExclusionAwarePattern>(pattern.Get());
     ASSERT_TRUE(aware);
-    ASSERT_EQ(aware->SetExclusionZone(QueryAs<IExclusionZone>(zone.object.Get())), S_OK);
+    ASSERT_EQ(aware->SetExclusionZone(QueryAs<IExclusionZone>(zone.Get())), S_OK);
     const auto cut = Render(pattern).placed;
     auto exposing = [](const PatternPoint& p) { return (p.flags & PointFlag_Blank) == 0 && p.dwell > 2; };
     auto leftHalf = [](const PatternPoint& p) { return p.x <= 32768; }; // relative x <= 0.5, edge included
