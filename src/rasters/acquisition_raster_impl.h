@@ -15,6 +15,9 @@ template <class I> class AcquisitionRasterImpl : public IPatternImpl<I> {
         return Guarded(IExclusionAwarePattern::iid, scanDefinition,
                        [&] { *scanDefinition = RenderRaster(filter).Detach(); });
     }
+    // Every pixel of a raster dwells the one DwellTime.
+    HRESULT GetMinDwellTime(double* dwellTime) override { return this->get_DwellTime(dwellTime); }
+    HRESULT GetMaxDwellTime(double* dwellTime) override { return this->get_DwellTime(dwellTime); }
 
   protected:
     CComPtr<IScanDefinition> RenderPattern() override { return RenderRaster(nullptr); }

@@ -118,14 +118,6 @@ HRESULT CEelsRaster::GetDwellTimeResolution(double* resolution) {
     return Guarded(IID_IEelsRaster, Mutex(), resolution, [&] { *resolution = Resolution(); });
 }
 
-HRESULT CEelsRaster::GetMinDwellTime(double* dwellTime) {
-    return get_DwellTime(dwellTime);
-}
-
-HRESULT CEelsRaster::GetMaxDwellTime(double* dwellTime) {
-    return get_DwellTime(dwellTime);
-}
-
 HRESULT CEelsRaster::GetDacBoundingBox(IRectangleInt** boundingBox) {
     return Guarded(IID_IEelsRaster, boundingBox, [] { return E_NOTIMPL; });
 }

@@ -39,8 +39,6 @@ class CEelsRaster : public AcquisitionRasterImpl<IEelsRaster>,
     HRESULT Validate(IPatternValidationResult** result) override;
     HRESULT GetLoopTime(double* loopTime) override;
     HRESULT GetDwellTimeResolution(double* resolution) override;
-    HRESULT GetMinDwellTime(double* dwellTime) override;
-    HRESULT GetMaxDwellTime(double* dwellTime) override;
     HRESULT GetDacBoundingBox(IRectangleInt** boundingBox) override;
 
     // ICloneablePattern

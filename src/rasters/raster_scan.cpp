@@ -202,14 +202,6 @@ HRESULT CRasterScan::GetDwellTimeResolution(double* resolution) {
     return Guarded(IID_IRasterScan, Mutex(), resolution, [&] { *resolution = resolution_; });
 }
 
-HRESULT CRasterScan::GetMinDwellTime(double* dwellTime) {
-    return get_DwellTime(dwellTime);
-}
-
-HRESULT CRasterScan::GetMaxDwellTime(double* dwellTime) {
-    return get_DwellTime(dwellTime);
-}
-
 HRESULT CRasterScan::GetDacBoundingBox(IRectangleInt** boundingBox) {
     return Guarded(IID_IRasterScan, Mutex(), boundingBox, [&] {
         *boundingBox = CreateRectangleInt(RasterDacBoundingBox(values_, Clock())).Detach();

@@ -42,8 +42,6 @@ class CRasterScan : public AcquisitionRasterImpl<IRasterScan>,
     HRESULT Validate(IPatternValidationResult** result) override;
     HRESULT GetLoopTime(double* loopTime) override;
     HRESULT GetDwellTimeResolution(double* resolution) override;
-    HRESULT GetMinDwellTime(double* dwellTime) override;
-    HRESULT GetMaxDwellTime(double* dwellTime) override;
     HRESULT GetDacBoundingBox(IRectangleInt** boundingBox) override;
 
     // ICloneablePattern

@@ -76,14 +76,6 @@ HRESULT CSqtRaster::GetDwellTimeResolution(double* resolution) {
                    [&] { *resolution = ResolutionFor(GetScanDeviceConfig(), values_.dwellTime); });
 }
 
-HRESULT CSqtRaster::GetMinDwellTime(double* dwellTime) {
-    return get_DwellTime(dwellTime);
-}
-
-HRESULT CSqtRaster::GetMaxDwellTime(double* dwellTime) {
-    return get_DwellTime(dwellTime);
-}
-
 HRESULT CSqtRaster::GetDacBoundingBox(IRectangleInt** boundingBox) {
     return Guarded(IID_ISqtRaster, boundingBox, [] { return E_NOTIMPL; });
 }

@@ -34,8 +34,6 @@ class CSqtRaster : public AcquisitionRasterImpl<ISqtRaster>,
     HRESULT Validate(IPatternValidationResult** result) override;
     HRESULT GetLoopTime(double* loopTime) override;
     HRESULT GetDwellTimeResolution(double* resolution) override;
-    HRESULT GetMinDwellTime(double* dwellTime) override;
-    HRESULT GetMaxDwellTime(double* dwellTime) override;
     HRESULT GetDacBoundingBox(IRectangleInt** boundingBox) override;
 
     // ICloneablePattern
