@@ -2,8 +2,8 @@
 
 #include "platform/dispatch_impl.h"
 
-#include <algorithm>
 #include "tools/tool_error.h"
+#include <algorithm>
 
 #include <beamweaver/pattern.h>
 
@@ -81,10 +81,15 @@ CallOutcome AutomationObject::Get(const DispatchMember& member, VARIANT* result)
     return Invoke(member, DISPATCH_PROPERTYGET, &params, result);
 }
 
-CallOutcome AutomationObject::Call(const DispatchMember& member, const VARIANT& argument) const {
-    VARIANT copy = argument;
-    DISPPARAMS params{&copy, nullptr, 1, 0};
-    return Invoke(member, DISPATCH_METHOD, &params, nullptr);
+// An automation call takes its arguments last first.
+CallOutcome AutomationObject::Call(const DispatchMember& member,
+                                   std::span<const CComVariant> arguments) const {
+    std::vector<VARIANT> reversed(arguments.rbegin(), arguments.rend());
+    DISPPARAMS params{reversed.data(), nullptr, static_cast<UINT>(reversed.size()), 0};
+    CallOutcome outcome = Invoke(member, DISPATCH_METHOD, &params, nullptr);
+    if (!outcome.libraryError && !arguments.empty() && outcome.argument < arguments.size())
+        outcome.argument = arguments.size() - 1 - outcome.argument;
+    return outcome;
 }
 
 CallOutcome AutomationObject::Invoke(const DispatchMember& member, WORD flags, DISPPARAMS* params,
@@ -104,7 +109,7 @@ CallOutcome AutomationObject::Invoke(const DispatchMember& member, WORD flags, D
                   : DISP_E_MEMBERNOTFOUND;
     }
     if (hr != DISP_E_EXCEPTION)
-        return {hr, {}, false};
+        return {hr, {}, false, argumentError};
     CallOutcome outcome{exception.scode, CComBSTR::Copy(exception.bstrDescription).Utf8(), true};
     ClearExcepInfo(&exception);
     return outcome;

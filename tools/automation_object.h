@@ -5,20 +5,24 @@
 
 #include "platform/dispatch_members.h"
 
+#include <cstddef>
+#include <span>
 #include <string>
-#include <utility>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace Norvane::Lumis::Scanning::Tool {
 
 // How a call ended. For a failure the library reported itself (DISP_E_EXCEPTION) hr is the library's
 // HRESULT and text its error text; for a failure of the automation layer (a wrong type, an overflow)
-// hr is that layer's code and text is empty.
+// hr is that layer's code, text is empty and argument is the index (in declaration order) of the
+// argument it refused.
 struct CallOutcome {
     HRESULT hr;
     std::string text;
     bool libraryError;
+    std::size_t argument = 0;
 
     bool Succeeded() const { return SUCCEEDED(hr); }
 };
@@ -39,7 +43,8 @@ class AutomationObject {
 
     CallOutcome Put(const DispatchMember& member, const VARIANT& value) const;
     CallOutcome Get(const DispatchMember& member, VARIANT* result) const;
-    CallOutcome Call(const DispatchMember& member, const VARIANT& argument) const;
+    // Calls a method with its arguments in declaration order.
+    CallOutcome Call(const DispatchMember& member, std::span<const CComVariant> arguments) const;
 
   private:
     CallOutcome Invoke(const DispatchMember& member, WORD flags, DISPPARAMS* params, VARIANT* result) const;

@@ -6,7 +6,9 @@
 #include "tools/library_call.h"
 #include "tools/tool_error.h"
 
+#include <span>
 #include <string_view>
+#include <vector>
 
 namespace Norvane::Lumis::Scanning::Tool {
 
@@ -154,21 +156,48 @@ void SetProperty(const AutomationObject& target, const DispatchMember& member, c
         Fail(path, ReasonFor(outcome, type));
 }
 
-void CallOncePerElement(const AutomationObject& target, const DispatchMember& member, const Json& value,
-                        const std::string& path) {
+void CallAndCheck(const AutomationObject& target, const DispatchMember& member,
+                  std::span<const CComVariant> arguments, const std::string& path) {
+    const CallOutcome outcome = target.Call(member, arguments);
+    if (outcome.Succeeded())
+        return;
+    const auto& params = member.method->params;
+    if (outcome.libraryError || params.size() < 2 || outcome.argument >= params.size())
+        Fail(path, ReasonFor(outcome, params.empty() ? ParamType{VT_EMPTY, nullptr} : params[0]));
+    Fail(Element(path, outcome.argument), ReasonFor(outcome, params[outcome.argument]));
+}
+
+// The arguments of one call: its one value, or an array with a value per parameter.
+std::vector<CComVariant> ArgumentsOf(const MemberDescription& method, const Json& call,
+                                     const std::string& path) {
+    const auto& params = method.params;
+    if (params.size() == 1)
+        return {ValueFor(params[0], call, path, CurrentValue{})};
+    if (!call.is_array() || call.size() != params.size())
+        Fail(path, "expected an array of the method's " + std::to_string(params.size()) + " arguments");
+    std::vector<CComVariant> arguments;
+    for (std::size_t i = 0; i < params.size(); ++i)
+        arguments.push_back(ValueFor(params[i], call[i], Element(path, i), CurrentValue{}));
+    return arguments;
+}
+
+// A method without arguments is called once, for the value null. Any other method is called once per
+// element of an array: with the element as its one argument, or with an element that is itself an array
+// of the arguments.
+void CallMethod(const AutomationObject& target, const DispatchMember& member, const Json& value,
+                const std::string& path) {
     const MemberDescription& method = *member.method;
-    if (method.params.size() != 1)
-        Fail(path, "the method takes " + std::to_string(method.params.size()) +
-                       " arguments; a job calls only methods that take one");
-    if (!value.is_array())
-        Fail(path, "expected an array with one argument per call");
-    const ParamType type = method.params[0];
-    for (std::size_t i = 0; i < value.size(); ++i) {
-        const CComVariant argument = ValueFor(type, value[i], Element(path, i), CurrentValue{});
-        const CallOutcome outcome = target.Call(member, argument);
-        if (!outcome.Succeeded())
-            Fail(Element(path, i), ReasonFor(outcome, type));
+    if (method.params.empty()) {
+        if (!value.is_null())
+            Fail(path, "the method takes no arguments; null calls it once");
+        CallAndCheck(target, member, {}, path);
+        return;
     }
+    if (!value.is_array())
+        Fail(path, method.params.size() == 1 ? "expected an array with one argument per call"
+                                             : "expected an array with one array of arguments per call");
+    for (std::size_t i = 0; i < value.size(); ++i)
+        CallAndCheck(target, member, ArgumentsOf(method, value[i], Element(path, i)), Element(path, i));
 }
 
 void ApplyKey(const AutomationObject& target, std::string_view key, const Json& value,
@@ -179,7 +208,7 @@ void ApplyKey(const AutomationObject& target, std::string_view key, const Json& 
     if (member->put != nullptr)
         SetProperty(target, *member, value, path);
     else if (member->method != nullptr)
-        CallOncePerElement(target, *member, value, path);
+        CallMethod(target, *member, value, path);
     else
         Fail(path, std::string("read-only property of ") + target.InterfaceName());
 }

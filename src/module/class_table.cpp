@@ -8,6 +8,7 @@
 #include "dwellmap/dwellmap_registration.h"
 #include "platform/module_lock.h"
 #include "rasters/acquisition_raster_classes.h"
+#include "sampled/sampled_classes.h"
 #include "shapes/circle_classes.h"
 #include "shapes/polygon_classes.h"
 #include "shapes/shape_classes.h"
@@ -68,7 +69,8 @@ std::vector<ClassEntry> BuildClassTable() {
     std::vector<ClassEntry> table;
     for (auto part : {RenderingClassEntries(), StrategyClassEntries(), ShapeClassEntries(),
                       CircleClassEntries(), PolygonClassEntries(), ExclusionZoneClassEntries(),
-                      ExclusionShapeClassEntries(), AcquisitionRasterClassEntries()})
+                      ExclusionShapeClassEntries(), AcquisitionRasterClassEntries(),
+                      SampledClassEntries()})
         table.insert(table.end(), part.begin(), part.end());
     std::stable_sort(table.begin(), table.end(), [](const ClassEntry& a, const ClassEntry& b) {
         return TablePosition(a) < TablePosition(b);

@@ -7,6 +7,7 @@
 #include "tools/job_file.h"
 
 #include <beamweaver/pattern.h>
+#include <beamweaver/spot.h>
 
 #include <gtest/gtest.h>
 
@@ -38,6 +39,12 @@ struct PatternCase {
     // False for a raster whose lead-in or one-tick points the shared exclusion check cannot tell from its
     // pixels; its own suite tests its exclusion.
     bool sharedExclusionCheck = true;
+    // Whether GetLoopTime validates first (and so fails for an invalid pattern).
+    bool loopTimeValidates = true;
+    // Whether the class answers IExclusionAwarePattern and renders through a stored zone.
+    bool exclusionAware = true;
+    // The interface a failed Render reports against.
+    const IID* renderErrorInterface = &IID_IExclusionAwarePattern;
 };
 
 const PatternCase kPatterns[] = {
@@ -108,6 +115,44 @@ const PatternCase kPatterns[] = {
      {},
      u"null pattern",
      false},
+    // ceil(1e-4 / 2e-6) = 50 identical points in one sub pattern. The loop time is the points' time
+    // whether or not the spot is valid.
+    {.name = "PatternSpot",
+     .job = R"({"Position": [0.25, 0.75], "DwellTime": 2e-6, "AcquisitionUpdateInterval": 1e-4,
+                "EnableGatePulse": true, "ScanSynchronizationSource": 1,
+                "RenderingProperties": {"PreBlankingTime": 3e-6}})",
+     .points = 50,
+     .subPatterns = 1,
+     .invalidJob = R"({"RenderingProperties": {"TargetDwellTimeResolution": 2e-6}})",
+     .invalidDescription = u"DwellTime out of range.",
+     .validDescription = u"OK",
+     .loopTimeValidates = false},
+    // Three positions of 4 samples: three sub patterns sharing one template of 4 points, 12 points. A list
+    // renders without an exclusion zone and reports against its own interface.
+    {.name = "PatternSpotList",
+     .job = R"({"DwellTime": 2e-6, "SamplesPerPosition": 4, "Add": [[0.25, 0.5], [0.75, 0.5], [0.25, 0.25]],
+                "AcquisitionUpdateInterval": 0.5, "EnableGatePulse": true, "ScanSynchronizationSource": 1,
+                "RenderingProperties": {"PreBlankingTime": 3e-6}})",
+     .points = 12,
+     .subPatterns = 3,
+     .invalidJob = "{}",
+     .invalidDescription = u"Empty SpotList.",
+     .loopTimeValidates = false,
+     .exclusionAware = false,
+     .renderErrorInterface = &IID_IPatternSpotList},
+    // Three items of 2 samples (1, 3 and 2 us, ticks of 0.5 us): three sub patterns of 2 points, 6 points.
+    {.name = "PatternSpotList2",
+     .job = R"({"SamplesPerPosition": 2, "AddItem": [[[0.25, 0.5], 1e-6], [[0.75, 0.5], 3e-6]],
+                "Add": [{"class": "PatternSpotListItem", "Position": [0.25, 0.25], "DwellTime": 2e-6}],
+                "AcquisitionUpdateInterval": 0.5, "EnableGatePulse": true, "ScanSynchronizationSource": 1,
+                "RenderingProperties": {"PreBlankingTime": 3e-6}})",
+     .points = 6,
+     .subPatterns = 3,
+     .invalidJob = "{}",
+     .invalidDescription = u"Empty SpotList.",
+     .loopTimeValidates = false,
+     .exclusionAware = false,
+     .renderErrorInterface = &IID_IPatternSpotList2},
 };
 
 CComPtr<IPattern> Build(const char* className, const std::string& job) {
@@ -266,7 +311,9 @@ TEST_P(PatternConformance, InvalidPatternsRefuseRenderingAndLoopTimeWithTheirDes
     CComPtr<IScanDefinition> definition;
     EXPECT_EQ(pattern->Render(&definition), E_INVALIDARG);
     EXPECT_FALSE(definition);
-    ExpectError(IID_IExclusionAwarePattern, c.invalidDescription);
+    ExpectError(*c.renderErrorInterface, c.invalidDescription);
+    if (!c.loopTimeValidates)
+        GTEST_SKIP() << "the loop time is computed without validating";
     double time = 0.0;
     EXPECT_EQ(pattern->GetLoopTime(&time), E_INVALIDARG);
     const auto report = TakePublishedErrorInfo();
@@ -293,6 +340,8 @@ TEST_P(PatternConformance, AnIdentityMatrixRendersAsNoMatrix) {
 // A zone holding the left half of the field removes every exposing point there and keeps the others.
 TEST_P(PatternConformance, AnExclusionZoneCutsItsShapesOutOfTheRendering) {
     const PatternCase& c = GetParam();
+    if (!c.exclusionAware)
+        GTEST_SKIP() << "rendered without an exclusion zone";
     if (!c.sharedExclusionCheck)
         GTEST_SKIP() << "its own suite tests its exclusion";
     auto pattern = Build(c.name, c.job);

@@ -19,18 +19,35 @@ class ClassTableTest : public ::testing::Test {
 };
 
 // Of the classes built so far: the raster scan (103), the alignments and rendering properties (104 to 107),
-// the rectangle (108), the circle (109), the line (110), the polygon (119), the strategies (122 to 124), the
-// zone (125), the shapes (126 to 128), the EELS raster (129) and the SQT raster (132).
+// the rectangle (108), the circle (109), the line (110), the spot (111), the spot list (112), the polygon
+// (119), the strategies (122 to 124), the zone (125), the shapes (126 to 128), the EELS raster (129), the SQT
+// raster (132), the spot-list item (133) and the second spot list (134).
 TEST_F(ClassTableTest, EntriesFollowThePublishedOrder) {
     std::vector<std::string> names;
     for (const ClassEntry& entry : BeamweaverClassTable())
         names.push_back(entry.name);
-    EXPECT_EQ(names, (std::vector<std::string>{
-                         "RasterScan", "RasterAlignments", "PatternAlignments", "RasterRenderingProperties",
-                         "PatternRenderingProperties", "PatternRectangle", "PatternCircle", "PatternLine",
-                         "PatternPolygon", "ScanStrategyRaster", "ScanStrategyRectangular",
-                         "ScanStrategyCircular", "ExclusionZone", "ShapeRectangle", "ShapeCircle",
-                         "ShapePolygon", "EelsRaster", "SqtRaster"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"RasterScan",
+                                               "RasterAlignments",
+                                               "PatternAlignments",
+                                               "RasterRenderingProperties",
+                                               "PatternRenderingProperties",
+                                               "PatternRectangle",
+                                               "PatternCircle",
+                                               "PatternLine",
+                                               "PatternSpot",
+                                               "PatternSpotList",
+                                               "PatternPolygon",
+                                               "ScanStrategyRaster",
+                                               "ScanStrategyRectangular",
+                                               "ScanStrategyCircular",
+                                               "ExclusionZone",
+                                               "ShapeRectangle",
+                                               "ShapeCircle",
+                                               "ShapePolygon",
+                                               "EelsRaster",
+                                               "SqtRaster",
+                                               "PatternSpotListItem",
+                                               "PatternSpotList2"}));
 }
 
 // A factory is cached and does not hold the module; an object it creates does, until released.

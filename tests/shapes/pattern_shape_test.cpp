@@ -1,4 +1,4 @@
-// Behaviour the four shape patterns share through their own classes: Accept dispatches to the visitor method
+// Behaviour the shape patterns share through their own classes: Accept dispatches to the visitor method
 // of the pattern's kind, and an excludable pattern's kept shape follows the pattern's alignment ranges.
 #include "shapes/pattern_circle.h"
 #include "shapes/pattern_line.h"
@@ -9,6 +9,8 @@
 
 #include "common/pattern_test_support.h"
 
+#include <beamweaver/spot.h>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -18,7 +20,7 @@ namespace {
 
 using Norvane::testing::TakePublishedErrorInfo;
 
-// Records the methods called and the shape pattern handed to one of the four kinds' methods; every visit
+// Records the methods called and the shape pattern handed to one of the built kinds' methods; every visit
 // answers S_FALSE so the test sees Accept pass the visitor's own result through.
 class RecordingVisitor : public CComObjectRootBase, public IPatternShapeVisitor {
   public:
@@ -26,7 +28,7 @@ class RecordingVisitor : public CComObjectRootBase, public IPatternShapeVisitor 
 
     HRESULT VisitPatternRectangle(IPatternRectangle* p) override { return Record("Rectangle", p); }
     HRESULT VisitPatternLine(IPatternLine* p) override { return Record("Line", p); }
-    HRESULT VisitPatternSpot(IPatternSpot*) override { return Record("Spot", nullptr); }
+    HRESULT VisitPatternSpot(IPatternSpot* p) override { return Record("Spot", p); }
     HRESULT VisitPatternCircle(IPatternCircle* p) override { return Record("Circle", p); }
     HRESULT VisitPatternPolygon(IPatternPolygon* p) override { return Record("Polygon", p); }
     HRESULT VisitPatternRegularCrossSection(IPatternRegularCrossSection*) override {
@@ -58,7 +60,8 @@ TEST_F(PatternShapeTest, AcceptCallsTheVisitorMethodOfItsKindAndRefusesANullVisi
     const std::pair<const char*, const CLSID*> cases[] = {{"Line", &CLSID_PatternLine},
                                                           {"Rectangle", &CLSID_PatternRectangle},
                                                           {"Circle", &CLSID_PatternCircle},
-                                                          {"Polygon", &CLSID_PatternPolygon}};
+                                                          {"Polygon", &CLSID_PatternPolygon},
+                                                          {"Spot", &CLSID_PatternSpot}};
     for (const auto& [kind, clsid] : cases) {
         SCOPED_TRACE(kind);
         auto shape = CreateInstance<IPatternShape>(*clsid);

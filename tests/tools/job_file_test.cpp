@@ -86,6 +86,7 @@ TEST_F(JobFileTest, KeysApplyInFileOrderArraysFillValueObjectsMethodsRunPerEleme
 TEST_F(JobFileTest, ABadJobNamesTheJsonPathAndTheReason) {
     const std::string line = R"({"class": "PatternLine", )";
     const std::string rendering = line + R"("RenderingProperties": )";
+    const std::string spots = R"({"class": "PatternSpotList2", )";
     const std::pair<std::string, std::string> cases[] = {
         {line, "job.json: malformed JSON: parse error at line 1"},
         {"", "job.json: malformed JSON: parse error at line 1"},
@@ -124,8 +125,16 @@ TEST_F(JobFileTest, ABadJobNamesTheJsonPathAndTheReason) {
          "SetCount[1]: value refused (0x80070057)"},
         {R"({"class": "PatternPointList", "SetCount": 5})",
          "SetCount: expected an array with one argument per call"},
-        {line + R"("Render": []})",
-         "Render: the method takes 0 arguments; a job calls only methods that take one"},
+        {line + R"("Render": []})", "Render: the method takes no arguments; null calls it once"},
+        {spots + R"("AddItem": {"x": 1}})",
+         "AddItem: expected an array with one array of arguments per call"},
+        {spots + R"("AddItem": [[[0.2, 0.3]]]})",
+         "AddItem[0]: expected an array of the method's 2 arguments"},
+        {spots + R"("AddItem": [[[0.2, 0.3], "long"]]})",
+         "AddItem[0][1]: value of the wrong type, expected a number (0x80020005)"},
+        {spots + R"("AddItem": [[null, 1e-6]]})", "AddItem[0]: null ICoordinateFloat (0x80004003)"},
+        {spots + R"("Add": [{"class": "PatternSpotList"}]})",
+         "Add[0].class: PatternSpotList is not of the type this member takes"},
     };
     for (const auto& [job, message] : cases) {
         const std::string what = ToolTest::ErrorOf([&] { ApplyJob(ParseJob(job, "job.json")); });

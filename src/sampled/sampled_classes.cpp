@@ -1,0 +1,24 @@
+#include "sampled/sampled_classes.h"
+
+#include "module/class_creator.h"
+#include "sampled/spot_list.h"
+#include "sampled/spot_list2.h"
+#include "sampled/spot_list_item.h"
+#include "sampled/spot_pattern.h"
+
+namespace Norvane::Lumis::Scanning {
+
+std::vector<ClassEntry> SampledClassEntries() {
+    return {
+        {CLSID_PatternSpot, "PatternSpot", "Beamweaver.PatternSpot", ThreadingModel::Free,
+         &CreateComObject<CPatternSpot>},
+        {CLSID_PatternSpotList, "PatternSpotList", "Beamweaver.PatternSpotList", ThreadingModel::Both,
+         &CreateComObject<CPatternSpotList>},
+        {CLSID_PatternSpotListItem, "PatternSpotListItem", "Beamweaver.PatternSpotListItem",
+         ThreadingModel::Both, &CreateComObject<CPatternSpotListItem>},
+        {CLSID_PatternSpotList2, "PatternSpotList2", "Beamweaver.PatternSpotList2", ThreadingModel::Both,
+         &CreateComObject<CPatternSpotList2>},
+    };
+}
+
+} // namespace Norvane::Lumis::Scanning

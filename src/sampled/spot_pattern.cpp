@@ -1,0 +1,119 @@
+#include "sampled/spot_pattern.h"
+
+#include "module/create_instance.h"
+#include "module/geometry_io.h"
+
+#include <boost/thread/lock_types.hpp>
+
+#include <cmath>
+#include <stdexcept>
+
+namespace Norvane::Lumis::Scanning {
+
+CPatternSpot::CPatternSpot() : IPatternShapeImpl<IPatternSpot>(CLSID_PatternSpot) {
+    UpdateDwellTimeResolution(spot_.dwellTime);
+}
+
+HRESULT CPatternSpot::get_Position(ICoordinateFloat** value) {
+    return Guarded(IID_IPatternSpot, Mutex(), value,
+                   [&] { *value = CreateCoordinate(spot_.position).Detach(); });
+}
+
+// Any position is stored; one outside the field renders on its nearest edge.
+HRESULT CPatternSpot::put_Position(ICoordinateFloat* value) {
+    return Guarded(IID_IPatternSpot, Mutex(), [&] { spot_.position = ReadCoordinate(value); });
+}
+
+HRESULT CPatternSpot::get_DwellTime(double* value) {
+    return Guarded(IID_IPatternSpot, Mutex(), value, [&] { *value = spot_.dwellTime; });
+}
+
+HRESULT CPatternSpot::put_DwellTime(double value) {
+    return Guarded(IID_IPatternSpot, Mutex(), [&] {
+        if (!(value > 0.0 && std::isfinite(value)))
+            return E_INVALIDARG;
+        UpdateDwellTimeResolution(value);
+        spot_.dwellTime = value;
+        return S_OK;
+    });
+}
+
+HRESULT CPatternSpot::Validate(IPatternValidationResult** result) {
+    return Guarded(IID_IPatternSpot, Mutex(), result, [&] { *result = MakeValidation().Detach(); });
+}
+
+// The time the rendered points take, from the stored dwell time; the spot is not validated for it.
+HRESULT CPatternSpot::GetLoopTime(double* loopTime) {
+    return Guarded(IID_IPatternSpot, Mutex(), loopTime, [&] {
+        *loopTime = SpotRepeatCount(AcquisitionUpdateInterval(), spot_.dwellTime) * spot_.dwellTime;
+    });
+}
+
+HRESULT CPatternSpot::GetMinDwellTime(double* dwellTime) {
+    return Guarded(IID_IPatternSpot, Mutex(), dwellTime, [&] { *dwellTime = spot_.dwellTime; });
+}
+
+HRESULT CPatternSpot::GetMaxDwellTime(double* dwellTime) {
+    return Guarded(IID_IPatternSpot, Mutex(), dwellTime, [&] { *dwellTime = spot_.dwellTime; });
+}
+
+// The one DAC position the spot renders at, as a 1 x 1 rectangle.
+HRESULT CPatternSpot::GetDacBoundingBox(IRectangleInt** boundingBox) {
+    return Guarded(IID_IPatternSpot, Mutex(), boundingBox, [&] {
+        const DacPosition dac = ClampedDacPosition(*this, spot_.position.x, spot_.position.y);
+        *boundingBox = CreateRectangleInt({dac.x, dac.y, dac.x + 1, dac.y + 1}).Detach();
+    });
+}
+
+HRESULT CPatternSpot::Accept(IPatternShapeVisitor* visitor) {
+    return Guarded(IID_IPatternSpot, Mutex(), [&] {
+        if (visitor == nullptr)
+            return E_POINTER;
+        return visitor->VisitPatternSpot(this);
+    });
+}
+
+HRESULT CPatternSpot::Clone(IPattern** clone) {
+    return Guarded(IID_ICloneablePattern, Mutex(), clone, [&] {
+        CComPtr<IPatternSpot> copy = CreateInstance<IPatternSpot>(CLSID_PatternSpot);
+        CopySpotPropertiesTo(copy);
+        *clone = copy.Detach();
+    });
+}
+
+HRESULT CPatternSpot::CopyTo(IPattern* target) {
+    return Guarded(IID_ICloneablePattern, Mutex(), [&] {
+        if (target == nullptr)
+            throw std::invalid_argument("pIPattern object is null");
+        CComPtr<IPatternSpot> spot;
+        const HRESULT hr = target->QueryInterface(IPatternSpot::iid, reinterpret_cast<void**>(&spot));
+        if (FAILED(hr))
+            return hr;
+        CopySpotPropertiesTo(spot);
+        return S_OK;
+    });
+}
+
+CComPtr<IScanDefinition> CPatternSpot::RenderPattern() {
+    boost::unique_lock<ObjectMutex> lock(Mutex());
+    ValidateOrThrow();
+    const std::int32_t count = SpotRepeatCount(AcquisitionUpdateInterval(), spot_.dwellTime);
+    CComPtr<IPatternPointList> list = CreatePointList(static_cast<std::uint32_t>(count));
+    FillSpotPoints(PointBufferView(list).Points(), SpotPoint(spot_, *this));
+    return PackageShapeRendering(list, spot_.dwellTime);
+}
+
+CComPtr<IPatternValidationResult> CPatternSpot::MakeValidation() {
+    UpdateDwellTimeResolution(spot_.dwellTime);
+    if (CPattern::GetDwellTimeResolution() > spot_.dwellTime)
+        return MakeValidationResult(false, u"DwellTime out of range.");
+    return MakeValidResult();
+}
+
+void CPatternSpot::CopySpotPropertiesTo(IPatternSpot* target) {
+    CopyCommonPatternProperties(this, target);
+    CheckResult(target->put_Position(CreateCoordinate(spot_.position)));
+    CheckResult(target->put_DwellTime(spot_.dwellTime));
+}
+
+} // namespace Norvane::Lumis::Scanning
