@@ -1,12 +1,11 @@
 #include "sampled/spot_pattern.h"
 
-#include "module/create_instance.h"
+#include "core/pattern_copy.h"
 #include "module/geometry_io.h"
 
 #include <boost/thread/lock_types.hpp>
 
 #include <cmath>
-#include <stdexcept>
 
 namespace Norvane::Lumis::Scanning {
 
@@ -74,24 +73,13 @@ HRESULT CPatternSpot::Accept(IPatternShapeVisitor* visitor) {
 }
 
 HRESULT CPatternSpot::Clone(IPattern** clone) {
-    return Guarded(IID_ICloneablePattern, Mutex(), clone, [&] {
-        CComPtr<IPatternSpot> copy = CreateInstance<IPatternSpot>(CLSID_PatternSpot);
-        CopySpotPropertiesTo(copy);
-        *clone = copy.Detach();
-    });
+    return ClonePattern<IPatternSpot>(Mutex(), CLSID_PatternSpot, clone,
+                                      [&](IPatternSpot* copy) { CopySpotPropertiesTo(copy); });
 }
 
 HRESULT CPatternSpot::CopyTo(IPattern* target) {
-    return Guarded(IID_ICloneablePattern, Mutex(), [&] {
-        if (target == nullptr)
-            throw std::invalid_argument("pIPattern object is null");
-        CComPtr<IPatternSpot> spot;
-        const HRESULT hr = target->QueryInterface(IPatternSpot::iid, reinterpret_cast<void**>(&spot));
-        if (FAILED(hr))
-            return hr;
-        CopySpotPropertiesTo(spot);
-        return S_OK;
-    });
+    return CopyPatternTo<IPatternSpot>(Mutex(), target, "pIPattern object is null",
+                                       [&](IPatternSpot* copy) { CopySpotPropertiesTo(copy); });
 }
 
 CComPtr<IScanDefinition> CPatternSpot::RenderPattern() {
