@@ -5,6 +5,7 @@
 
 // After the interfaces it uses.
 #include "common/pattern_test_support.h"
+#include "module/geometry_io.h"
 
 #include <cstdint>
 #include <vector>
@@ -40,6 +41,20 @@ inline std::vector<PlacedList> PlacedLists(IScanDefinition* definition) {
     }
     return placed;
 }
+
+// A fresh raster of interface I and class clsid, in a registered library.
+template <class I, const CLSID& clsid> class RasterTest : public LibraryTest {
+  protected:
+    void SetUp() override {
+        LibraryTest::SetUp();
+        raster = CreateInstance<I>(clsid);
+    }
+    void SetSize(std::int32_t w, std::int32_t h) {
+        ASSERT_EQ(raster->put_ImageSize(Lumis::CreateSize({w, h})), S_OK);
+    }
+
+    CComPtr<I> raster;
+};
 
 inline CComPtr<IScanDefinition> RenderOrFail(IPattern* pattern) {
     CComPtr<IScanDefinition> definition;

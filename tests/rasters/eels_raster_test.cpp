@@ -12,15 +12,8 @@ using namespace Norvane::testing;
 
 namespace {
 
-class EelsRasterTest : public LibraryTest {
+class EelsRasterTest : public RasterTest<IEelsRaster, CLSID_EelsRaster> {
   protected:
-    void SetUp() override {
-        LibraryTest::SetUp();
-        raster = CreateInstance<IEelsRaster>(CLSID_EelsRaster);
-    }
-    void SetSize(std::int32_t w, std::int32_t h) {
-        ASSERT_EQ(raster->put_ImageSize(CreateSize({w, h})), S_OK);
-    }
     void SetArea(const RectangleFloat& a) {
         ASSERT_EQ(raster->put_SelectedArea(CreateRectangleFloat(a)), S_OK);
     }
@@ -31,8 +24,6 @@ class EelsRasterTest : public LibraryTest {
         double loopTime = 0.0;
         EXPECT_EQ(raster->GetLoopTime(&loopTime), E_INVALIDARG);
     }
-
-    CComPtr<IEelsRaster> raster;
 };
 
 // Defaults: 64 × 64 pixels at 1 ms. ResolutionFor(1 ms) = 25 ns × 2^4 = 400 ns (1 ms needs more than 4095

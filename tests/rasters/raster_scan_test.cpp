@@ -20,15 +20,8 @@ namespace {
 // default span of 32768 in 8 µs, i.e. 8 pixel dwells.
 constexpr double kSlowSlew = 4.096e9;
 
-class RasterScanTest : public LibraryTest {
+class RasterScanTest : public RasterTest<IRasterScan, CLSID_RasterScan> {
   protected:
-    void SetUp() override {
-        LibraryTest::SetUp();
-        raster = CreateInstance<IRasterScan>(CLSID_RasterScan);
-    }
-    void SetSize(std::int32_t w, std::int32_t h) {
-        ASSERT_EQ(raster->put_ImageSize(CreateSize({w, h})), S_OK);
-    }
     void SetRendering(const RasterRenderingSettings& s) {
         ASSERT_EQ(raster->put_RenderingProperties(MakeRasterRenderingProperties(s)), S_OK);
     }
@@ -40,6 +33,16 @@ class RasterScanTest : public LibraryTest {
         s.alignmentX.slewRate = kSlowSlew;
         s.alignmentY.slewRate = kSlowSlew;
         return s;
+    }
+    // 4 x 2 pixels of 1 us, serpentine, a pre-scan of 2 points and the given acquisition wait.
+    void SetSerpentineWithPreScanOfTwo(double acquisitionWaitTime) {
+        SetSize(4, 2);
+        RasterRenderingSettings s;
+        s.alignmentX.preScan = 2e-6;
+        s.alignmentX.acquisitionWaitTime = acquisitionWaitTime;
+        SetRendering(s);
+        SetStrategy(
+            {ScanOrientation_Horizontal, ScanDirection_Forward, ScanDirection_Forward, ScanType_Serpentine});
     }
     bool IsValid() {
         CComPtr<IPatternValidationResult> result;
@@ -53,8 +56,6 @@ class RasterScanTest : public LibraryTest {
         EXPECT_EQ(raster->Render(&definition), E_INVALIDARG);
         ExpectError(IID_IExclusionAwarePattern, message);
     }
-
-    CComPtr<IRasterScan> raster;
 };
 
 // 4 × 4 pixels over 16384..49152: pixel step 8192, scan points at 16384 + 4096 + 8192 i; the flyback
@@ -122,13 +123,7 @@ TEST_F(RasterScanTest, InterlacePassesOpenWithFrameFlybackAndIntegrationRepeatsL
 // Pre-scan 2 points, wait 1: the line starts one pixel before the first (16384 - 8192) and holds 6 scan
 // points; pixels are marked from index 1. Backward lines run the same points in reverse.
 TEST_F(RasterScanTest, SerpentineAlternatesForwardAndBackwardTemplates) {
-    SetSize(4, 2);
-    RasterRenderingSettings s;
-    s.alignmentX.preScan = 2e-6;
-    s.alignmentX.acquisitionWaitTime = 1e-6;
-    SetRendering(s);
-    SetStrategy(
-        {ScanOrientation_Horizontal, ScanDirection_Forward, ScanDirection_Forward, ScanType_Serpentine});
+    SetSerpentineWithPreScanOfTwo(1e-6);
     ASSERT_EQ(raster->put_ScanSynchronization(ScanSynchronization_Line), S_OK);
     const auto placed = PlacedLists(RenderOrFail(raster));
     ASSERT_EQ(placed.size(), 3U);
@@ -156,13 +151,7 @@ TEST_F(RasterScanTest, VerticalLinesWithReversedFrameStepInXFromTheHighEnd) {
 
 // Wait 3 points beyond a pre-scan of 2: the pixels would be marked past the 6 scan points.
 TEST_F(RasterScanTest, SerpentineWaitBeyondPreScanIsRefused) {
-    SetSize(4, 2);
-    RasterRenderingSettings s;
-    s.alignmentX.preScan = 2e-6;
-    s.alignmentX.acquisitionWaitTime = 3e-6;
-    SetRendering(s);
-    SetStrategy(
-        {ScanOrientation_Horizontal, ScanDirection_Forward, ScanDirection_Forward, ScanType_Serpentine});
+    SetSerpentineWithPreScanOfTwo(3e-6);
     EXPECT_FALSE(IsValid());
     ExpectRenderRefused(u"Invalid raster parameters");
 }

@@ -9,14 +9,7 @@ using namespace Norvane::testing;
 
 namespace {
 
-class SqtRasterTest : public LibraryTest {
-  protected:
-    void SetUp() override {
-        LibraryTest::SetUp();
-        raster = CreateInstance<ISqtRaster>(CLSID_SqtRaster);
-    }
-    CComPtr<ISqtRaster> raster;
-};
+using SqtRasterTest = RasterTest<ISqtRaster, CLSID_SqtRaster>;
 
 // W = 512: pre-scan floor(51.2) = 51, sync trunc(51 + 51.2 - 51) = 51, flyback trunc(10.24) = 10, start
 // X = 16384 - 32768 × 51 / 512 = 13120. Flyback steps (13120 - 49152) / 10 from 49152 + half a step
