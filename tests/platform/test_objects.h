@@ -1,5 +1,5 @@
 // Small interfaces and classes that exercise the object machinery (a dual interface on a dual base, a plain
-// interface, one interface no class answers, a list with an enumerator) and an automation client.
+// interface), an enumerator over texts and an automation client.
 #pragma once
 
 #include "platform/class_factory.h"
@@ -10,33 +10,25 @@
 
 #include <atomic>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace platform_test {
 
 inline constexpr IID IID_ITestPlain = MakeGuid("5A0C1E34-7B2D-4F11-9C3A-1B2C3D4E5F01");
-inline constexpr IID IID_ITestUnlisted = MakeGuid("5A0C1E34-7B2D-4F11-9C3A-1B2C3D4E5F02");
 inline constexpr IID IID_ITestShape = MakeGuid("5A0C1E34-7B2D-4F11-9C3A-1B2C3D4E5F03");
 inline constexpr IID IID_ITestWidget = MakeGuid("5A0C1E34-7B2D-4F11-9C3A-1B2C3D4E5F04");
-inline constexpr IID IID_ITestList = MakeGuid("5A0C1E34-7B2D-4F11-9C3A-1B2C3D4E5F05");
 inline constexpr CLSID CLSID_TestWidget = MakeGuid("5A0C1E34-7B2D-4F11-9C3A-1B2C3D4E5F10");
 
 #define ITestPlain_MEMBERS(X) X(METHOD, Ping, (std::int32_t * value))
 BW_INTERFACE(ITestPlain, IUnknown, ITestPlain_MEMBERS);
-#define ITestUnlisted_MEMBERS(X) X(METHOD, Nothing, ())
-BW_INTERFACE(ITestUnlisted, IUnknown, ITestUnlisted_MEMBERS);
-#define ITestShape_MEMBERS(X) X(PROP, double, Width) X(PROP, BSTR, Name) X(GET, std::int32_t, Id)
+#define ITestShape_MEMBERS(X) X(GET, double, Width) X(GET, std::int32_t, Id)
 BW_INTERFACE(ITestShape, IDispatch, ITestShape_MEMBERS);
 #define ITestWidget_MEMBERS(X)                                                                               \
     X(PROP, std::int16_t, Small)                                                                             \
-    X(PROP, std::int32_t, Count)                                                                             \
     X(PROP, ITestPlain*, Partner)                                                                            \
     X(METHOD, Scale, (double factor, std::int32_t times, double* result))                                    \
     X(METHOD, Fail, (BSTR description))
 BW_INTERFACE(ITestWidget, ITestShape, ITestWidget_MEMBERS);
-#define ITestList_MEMBERS(X) X(GET, IUnknown*, _NewEnum) X(METHOD, Add, (BSTR text))
-BW_INTERFACE(ITestList, IUnknown, ITestList_MEMBERS);
 
 // Current reference count, observed through one AddRef/Release pair.
 inline ULONG RefCountOf(IUnknown* object) {
@@ -67,7 +59,6 @@ inline std::u16string TakeDescription() {
 // Counts the instances of a class alive and destroyed, to see that every object is destroyed once.
 template <class Tag> struct InstanceCounter {
     InstanceCounter() { ++alive; }
-    InstanceCounter(const InstanceCounter&) : InstanceCounter() {}
     ~InstanceCounter() {
         --alive;
         ++destroyed;
@@ -76,66 +67,43 @@ template <class Tag> struct InstanceCounter {
     inline static std::atomic<int> destroyed{0};
 };
 
+template <class T> HRESULT Out(T* out, const T& value) {
+    return out ? (*out = value, S_OK) : E_POINTER;
+}
+
 class CTestWidget : public CComObjectRootBase,
                     public IDispatchImpl<ITestWidget>,
                     public ITestPlain,
-                    public ISupportErrorInfoImplEx<ITestWidget>,
                     public InstanceCounter<CTestWidget> {
   public:
-    using Interfaces = InterfaceMap<ITestWidget, ITestPlain, ISupportErrorInfo>;
+    using Interfaces = InterfaceMap<ITestWidget, ITestPlain>;
 
-    CTestWidget() = default;
-    CTestWidget(std::int32_t id, std::u16string name) : id_(id), name_(std::move(name)) {}
-
-    HRESULT get_Width(double* value) override { return Out(value, width_); }
-    HRESULT put_Width(double value) override { return In(width_, value); }
-    HRESULT get_Name(BSTR* value) override {
-        return value ? (*value = CComBSTR(std::u16string_view(name_)).Detach(), S_OK) : E_POINTER;
-    }
-    HRESULT put_Name(BSTR value) override { return In(name_, std::u16string(BstrView(value))); }
-    HRESULT get_Id(std::int32_t* value) override { return Out(value, id_); }
+    HRESULT get_Width(double* value) override { return Out(value, 2.5); }
+    HRESULT get_Id(std::int32_t* value) override { return Out(value, 7); }
     HRESULT get_Small(std::int16_t* value) override { return Out(value, small_); }
-    HRESULT put_Small(std::int16_t value) override { return In(small_, value); }
-    HRESULT get_Count(std::int32_t* value) override { return Out(value, count_); }
-    HRESULT put_Count(std::int32_t value) override { return In(count_, value); }
+    HRESULT put_Small(std::int16_t value) override { return small_ = value, S_OK; }
     HRESULT get_Partner(ITestPlain** value) override { return partner_.CopyTo(value); }
-    HRESULT put_Partner(ITestPlain* value) override { return In(partner_, CComPtr<ITestPlain>(value)); }
+    HRESULT put_Partner(ITestPlain* value) override { return partner_ = value, S_OK; }
     HRESULT Scale(double factor, std::int32_t times, double* result) override {
         return Out(result, factor * times);
     }
     HRESULT Fail(BSTR description) override {
         return ReportError(IID_ITestWidget, BstrView(description), E_INVALIDARG);
     }
-    HRESULT Ping(std::int32_t* value) override { return Out(value, id_); }
+    HRESULT Ping(std::int32_t* value) override { return Out(value, 7); }
 
   private:
-    template <class T> static HRESULT Out(T* out, const T& value) {
-        return out ? (*out = value, S_OK) : E_POINTER;
-    }
-    template <class T> static HRESULT In(T& field, T value) {
-        field = std::move(value);
-        return S_OK;
-    }
-
-    std::int32_t id_ = 0;
-    std::u16string name_;
-    double width_ = 0.0;
     std::int16_t small_ = 0;
-    std::int32_t count_ = 0;
     CComPtr<ITestPlain> partner_;
 };
 
-template <class I = IUnknown, class... Args> CComPtr<I> NewWidget(Args&&... args) {
-    return Norvane::CComObjectEx<CTestWidget>::CreateInstance<I>(std::forward<Args>(args)...);
-}
-
-inline HRESULT CreateTestWidget(IUnknown* outer, REFIID riid, void** out) {
-    return ComCreator<CTestWidget>::CreateInstance(outer, riid, out);
+template <class I = IUnknown> CComPtr<I> NewWidget() {
+    return Norvane::CComObjectEx<CTestWidget>::CreateInstance<I>();
 }
 
 inline ClassEntry TestWidgetEntry() {
     return {CLSID_TestWidget, "TestWidget", "PlatformTest.TestWidget", ThreadingModel::Free,
-            &CreateTestWidget};
+            &ComCreator<CTestWidget>::CreateInstance<>};
 }
 
 // Each text becomes a new string value; an empty text cannot be handed out (E_INVALIDARG), which shows
@@ -145,41 +113,15 @@ struct TextToVariant {
         if (text.empty())
             return E_INVALIDARG;
         destination->bstrVal = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
-        if (destination->bstrVal == nullptr)
-            return E_OUTOFMEMORY;
         destination->vt = VT_BSTR;
         return S_OK;
     }
 };
 
-class CTestList : public CComObjectRootBase, public ITestList, public InstanceCounter<CTestList> {
-  public:
-    using Interfaces = InterfaceMap<ITestList>;
-
-    explicit CTestList(std::vector<std::u16string> items) : items_(std::move(items)) {}
-
-    HRESULT get__NewEnum(IUnknown** out) override {
-        if (out == nullptr)
-            return E_POINTER;
-        *out = CreateEnumVariant<TextToVariant>(static_cast<ITestList*>(this), items_).Detach();
-        return S_OK;
-    }
-    HRESULT Add(BSTR text) override {
-        items_.emplace_back(BstrView(text));
-        return S_OK;
-    }
-
-  private:
-    std::vector<std::u16string> items_;
-};
-
-inline CComPtr<IEnumVARIANT> EnumeratorOf(std::vector<std::u16string> items, ITestList** list = nullptr) {
-    const auto owner = Norvane::CComObjectEx<CTestList>::CreateInstance<ITestList>(std::move(items));
-    CComPtr<IUnknown> unknown;
-    owner->get__NewEnum(&unknown);
-    if (list != nullptr)
-        owner.CopyTo(list);
-    return QueryAs<IEnumVARIANT>(unknown.Get());
+// An enumerator over the current contents of items, which must outlive it; owner is kept alive by it.
+inline CComPtr<IEnumVARIANT> EnumeratorOf(const std::vector<std::u16string>& items,
+                                          IUnknown* owner = nullptr) {
+    return CreateEnumVariant<TextToVariant>(owner, items);
 }
 
 // Calls members of an object by name through IDispatch, as an automation client does. Arguments are given
