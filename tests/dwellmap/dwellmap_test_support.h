@@ -1,18 +1,15 @@
-// Test helpers: new point lists and collections, lists filled with given records, error descriptions.
+// Test helpers: new point lists and collections, lists filled with given records and their contents.
 #pragma once
 
 #include "dwellmap/pattern_point_list.h"
 #include "dwellmap/sub_pattern_collection.h"
-#include "platform/error_info.h"
 
 #include <beamweaver/dwellmap.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <initializer_list>
 #include <span>
-#include <string>
 #include <vector>
 
 namespace dwellmap_test {
@@ -43,35 +40,23 @@ inline std::span<PatternPoint> RangeOf(IPatternPointBuffer* buffer, std::uint32_
 inline std::vector<PatternPoint> ContentsOf(IPatternPointList* list) {
     std::int32_t count = 0;
     EXPECT_EQ(list->GetCount(&count), S_OK);
-    const auto buffer = BufferOf(list);
-    const auto points = RangeOf(buffer, 0, static_cast<std::uint32_t>(count));
+    const auto points = RangeOf(BufferOf(list), 0, static_cast<std::uint32_t>(count));
     return {points.begin(), points.end()};
 }
 
 inline CComPtr<IPatternPointList> ListOf(const std::vector<PatternPoint>& points) {
     auto list = NewPointList();
     EXPECT_EQ(list->SetCount(static_cast<std::uint32_t>(points.size())), S_OK);
-    const auto buffer = BufferOf(list);
-    const auto range = RangeOf(buffer, 0, static_cast<std::uint32_t>(points.size()));
-    std::copy(points.begin(), points.end(), range.begin());
+    std::ranges::copy(points, RangeOf(BufferOf(list), 0, static_cast<std::uint32_t>(points.size())).begin());
     return list;
 }
 
+// Exposing points at (100, 200) with the given dwell ticks.
 inline std::vector<PatternPoint> PointsWithDwells(std::initializer_list<std::uint16_t> dwells) {
     std::vector<PatternPoint> points;
     for (std::uint16_t dwell : dwells)
         points.push_back(MakePoint(100, 200, dwell, PointFlag_Acquire));
     return points;
-}
-
-// Takes the thread's error information; an empty string when there is none.
-inline std::u16string TakeErrorDescription() {
-    CComPtr<IErrorInfo> info;
-    if (GetErrorInfo(0, &info) != S_OK)
-        return {};
-    CComBSTR description;
-    info->GetDescription(&description);
-    return std::u16string(description.View());
 }
 
 } // namespace dwellmap_test
