@@ -250,4 +250,8 @@ JobObject ApplyJob(const Json& job) {
     return {target.Dispatch(), entry.name};
 }
 
+void ApplyJobKeys(IUnknown* object, const Json& job) {
+    ApplyKeys(AutomationObject(object, "job"), job, "");
+}
+
 } // namespace Norvane::Lumis::Scanning::Tool

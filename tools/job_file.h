@@ -34,4 +34,8 @@ struct JobObject {
 // (0x80070057)".
 JobObject ApplyJob(const Json& job);
 
+// Applies every key of the job but "class" to an existing object, as ApplyJob does to the one it creates;
+// failures throw as there, and the keys applied before the failing one stay applied.
+void ApplyJobKeys(IUnknown* object, const Json& job);
+
 } // namespace Norvane::Lumis::Scanning::Tool

@@ -1,0 +1,295 @@
+// Every refused value of every class, applied as a job key to an object set up by another job: the call
+// fails with the exact reason (the library's text and HRESULT, as the program reports them) and the
+// object reads and renders exactly as before. Values the checks must still let through are listed too.
+#include "conformance/conformance_support.h"
+
+#include "common/pattern_test_support.h"
+#include "tools/job_file.h"
+#include "tools/tool_error.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace conformance {
+namespace {
+
+using Norvane::Lumis::Scanning::Tool::ApplyJobKeys;
+using Norvane::Lumis::Scanning::Tool::Json;
+using Norvane::Lumis::Scanning::Tool::ToolError;
+
+// One key of a class given each of several values (a JSON array; "NaN" and "Inf" stand for those numbers).
+struct KeyValues {
+    const char* className;
+    const char* setup; // a job applied first, so that a refusal has something to keep
+    const char* key;
+    const char* values;
+    const char* message; // for refusals: the whole reason; accepted values leave it null
+};
+
+// Reasons of plain refusals: the library gives no text of its own.
+#define REFUSED(key) key ": value refused (0x80070057)"
+constexpr const char* kDwells = R"([0, -1e-6, "NaN", "Inf"])";
+constexpr const char* kTriangle = R"({"AddPoint": [[0.125, 0.125], [0.875, 0.125], [0.5, 0.875]],
+                                      "ScanStrategy": {"PitchX": 0.125, "PitchY": 0.125}})";
+constexpr const char* kShapeTriangle = R"({"AddPoint": [[0.1, 0.1], [0.5, 0.1], [0.1, 0.5]]})";
+
+const KeyValues kRefusals[] = {
+    {"PatternLine", R"({"MultiPass": 1})", "Pitch", R"([0, 1, -0.1, "NaN", "Inf"])", REFUSED("Pitch")},
+    {"PatternLine", "{}", "BeginDwellTime", kDwells, REFUSED("BeginDwellTime")},
+    {"PatternLine", "{}", "EndDwellTime", kDwells, REFUSED("EndDwellTime")},
+    {"PatternLine", "{}", "MultiPass", "[2, 3, -1]", REFUSED("MultiPass")},
+    {"PatternLine", "{}", "Begin", "[[1.0000001, 0.5], [-0.1, 0.5], [0.5, \"NaN\"]]",
+     "Begin: Begin values not correct (0x80070057)"},
+    {"PatternLine", "{}", "End", "[[0.5, -0.1]]", "End: End values not correct (0x80070057)"},
+    {"PatternLine", "{}", "End", "[null]", "End: End object is null (0x80070057)"},
+    {"PatternLine", "{}", "TransformationMatrix", "[null]",
+     "TransformationMatrix: TransformationMatrix object is null (0x80070057)"},
+
+    {"PatternRectangle", R"({"Rectangle": [0.1, 0.2, 0.3, 0.4], "ScanStrategy": {"PitchX": 0.05}})",
+     "BeginDwellTime", kDwells, REFUSED("BeginDwellTime")},
+    {"PatternRectangle", "{}", "EndDwellTime", kDwells, REFUSED("EndDwellTime")},
+    // Pitches lie in the open interval (0, 1); the strategy object takes any, the pattern refuses.
+    {"PatternRectangle", "{}", "ScanStrategy",
+     R"([{"PitchX": 1}, {"PitchX": 0}, {"PitchX": -0.1}, {"PitchX": "NaN"}, {"PitchY": 1}, {"PitchY": 0}])",
+     REFUSED("ScanStrategy")},
+    {"PatternRectangle", "{}", "ScanStrategy", "[null]",
+     "ScanStrategy: ScanStrategy object is null (0x80070057)"},
+    // Left of the field, past the right edge, inverted in X, inverted in Y.
+    {"PatternRectangle", "{}", "Rectangle",
+     "[[-0.1, 0, 0.5, 0.5], [0, 0, 1.1, 0.5], [0.6, 0, 0.5, 0.5], [0, 0.6, 0.5, 0.5]]",
+     "Rectangle: Rectangle values not correct (0x80070057)"},
+    {"PatternRectangle", "{}", "Rectangle", "[null]", "Rectangle: Rectangle object is null (0x80070057)"},
+
+    {"PatternCircle", R"({"InnerRadius": 0.1})", "InnerDwellTime", kDwells, REFUSED("InnerDwellTime")},
+    {"PatternCircle", "{}", "OuterDwellTime", kDwells, REFUSED("OuterDwellTime")},
+    {"PatternCircle", "{}", "OuterRadius", "[1.01]", REFUSED("OuterRadius")},
+    {"PatternCircle", "{}", "InnerRadius", "[-0.01]", REFUSED("InnerRadius")},
+    {"PatternCircle", "{}", "InnerCircleBlankingTime", "[-1e-9]", REFUSED("InnerCircleBlankingTime")},
+    {"PatternCircle", "{}", "ScanStrategy", "[null]",
+     "ScanStrategy: ScanStrategy object is null (0x80070057)"},
+    {"PatternCircle", "{}", "Center", "[null]", "Center: null ICoordinateFloat (0x80004003)"},
+    {"PatternCircle", "{}", "Center", "[[1.5, 0.5]]", "Center: Origin values not correct (0x80070057)"},
+
+    {"PatternPolygon", kTriangle, "ScanStrategy", R"([{"PitchX": 0}, {"PitchY": 1}, {"PitchX": -0.1}])",
+     REFUSED("ScanStrategy")},
+    {"PatternPolygon", kTriangle, "AddPoint", "[[null]]", "AddPoint[0]: Point object is null (0x80070057)"},
+    {"PatternPolygon", kTriangle, "AddPoint", "[[[1.5, 0.5]]]",
+     "AddPoint[0]: Point values not correct (0x80070057)"},
+    {"PatternPolygon", kTriangle, "ModifyPoint", "[[[0, null]]]",
+     "ModifyPoint[0]: Point object is null (0x80070057)"},
+    {"PatternPolygon", kTriangle, "ModifyPoint", "[[[0, [0.5, -0.1]]]]",
+     "ModifyPoint[0]: Point values not correct (0x80070057)"},
+    // The triangle has vertices 0 to 2.
+    {"PatternPolygon", kTriangle, "ModifyPoint", "[[[3, [0.5, 0.5]]], [[-1, [0.5, 0.5]]]]",
+     "ModifyPoint[0]: Index out of range (0x80070057)"},
+
+    {"PatternSpot", R"({"Position": [0.25, 0.75]})", "DwellTime", kDwells, REFUSED("DwellTime")},
+    {"PatternSpot", "{}", "Position", "[null]", "Position: null ICoordinateFloat (0x80004003)"},
+    {"PatternSpotList", R"({"Add": [[0.2, 0.3]]})", "SamplesPerPosition", "[0, -3]",
+     REFUSED("SamplesPerPosition")},
+    {"PatternSpotList2", "{}", "SamplesPerPosition", "[0]", REFUSED("SamplesPerPosition")},
+    {"PatternSpotList2", "{}", "Add", "[[null]]", "Add[0]: null IPatternSpotListItem (0x80004003)"},
+    {"PatternSpotListItem", "{}", "DwellTime", R"([0, -1, "NaN"])", REFUSED("DwellTime")},
+
+    {"RasterScan", R"({"DwellTime": 2e-6})", "DwellTime", kDwells, REFUSED("DwellTime")},
+    {"RasterScan", "{}", "ImageSize", "[[0, 5], [5, -1]]", "ImageSize: ImageSize <= 0 (0x80070057)"},
+    {"RasterScan", "{}", "LineInterlace", "[0]", REFUSED("LineInterlace")},
+    {"RasterScan", "{}", "LineIntegrate", "[-1]", REFUSED("LineIntegrate")},
+    // Line sync is taken, pixel sync is not implemented, 4 is no synchronisation type.
+    {"RasterScan", R"({"ScanSynchronization": 2})", "ScanSynchronization", "[1]",
+     "ScanSynchronization: value refused (0x80004001)"},
+    {"RasterScan", "{}", "ScanSynchronization", "[4]", REFUSED("ScanSynchronization")},
+    {"RasterScan", "{}", "RenderingProperties", "[null]",
+     "RenderingProperties: null IRasterRenderingProperties (0x80070057)"},
+    {"RasterScan", "{}", "SelectedArea",
+     R"([[0, 0, 1.0000001, 1], [0.5, 0, 0.5, 1], [-0.1, 0, 1, 1], [0, 0.6, 1, 0.5], [0, 0, 1, "NaN"]])",
+     "SelectedArea: SelectedArea values not correct (0x80070057)"},
+    {"EelsRaster", R"({"DwellTime": 2e-3})", "DwellTime", "[0]", "DwellTime: invalid dwelltime (0x80070057)"},
+    {"EelsRaster", "{}", "GatePulseIdleTime", "[-1]", REFUSED("GatePulseIdleTime")},
+    {"EelsRaster", "{}", "ScanAlignmentsY", "[null]",
+     "ScanAlignmentsY: ScanAlignmentsY object is null (0x80070057)"},
+    {"SqtRaster", R"({"DwellTime": 2e-6})", "DwellTime", "[0, -1]",
+     "DwellTime: Invalid DwellTime (0x80070057)"},
+    {"SqtRaster", "{}", "ImageSize", "[[512, 0]]", "ImageSize: Invalid ImageSize (0x80070057)"},
+    {"SqtRaster", "{}", "Sync", "[-0.1]", "Sync: Invalid Sync (0x80070057)"},
+    {"SqtRaster", "{}", "PreScan", "[-0.1]", "PreScan: Invalid PreScan (0x80070057)"},
+    {"SqtRaster", "{}", "Flyback", "[-0.1]", "Flyback: Invalid Flyback (0x80070057)"},
+
+    // Slew rates and the target resolution are positive, pattern times not negative, NaN never passes.
+    {"PatternAlignments", R"({"Range": [1000, 2000]})", "SlewRate", R"([0, -1, "NaN"])", REFUSED("SlewRate")},
+    // Pattern alignments refuse equal ends as well as a negative or inverted range.
+    {"PatternAlignments", R"({"Range": [1000, 2000]})", "Range",
+     "[[0, 0], [100, 100], [-1, 10], [10, 5], [-20, -10], [2147483647, 2147483647]]",
+     "Range: Range values not correct (0x80070057)"},
+    {"PatternAlignments", "{}", "Range", "[null]", "Range: null IRangeInt (0x80004003)"},
+    {"RasterAlignments", R"({"Range": [1000, 2000]})", "Range", "[[-1, 10], [10, 5], [-20, -10]]",
+     "Range: Range values not correct (0x80070057)"},
+    {"RasterAlignments", "{}", "SlewRate", "[0]", REFUSED("SlewRate")},
+    {"RasterAlignments", "{}", "ScanSync", "[-1e-9]", REFUSED("ScanSync")},
+    {"RasterAlignments", "{}", "PreScan", "[-2e-6]", REFUSED("PreScan")},
+    {"RasterAlignments", "{}", "AcquisitionWaitTime", "[-3e-6]", REFUSED("AcquisitionWaitTime")},
+    {"RasterAlignments", "{}", "AcquisitionDelay", R"(["NaN"])", REFUSED("AcquisitionDelay")},
+    {"RasterAlignments", "{}", "PreFlyback", "[-5e-6]", REFUSED("PreFlyback")},
+    {"PatternRenderingProperties", R"({"PreBlankingTime": 2e-6})", "TargetDwellTimeResolution", "[0, -1e-7]",
+     REFUSED("TargetDwellTimeResolution")},
+    {"PatternRenderingProperties", "{}", "GatePulseIdleTime", "[-1e-9]", REFUSED("GatePulseIdleTime")},
+    {"PatternRenderingProperties", "{}", "PreBlankingTime", "[-1e-6]", REFUSED("PreBlankingTime")},
+    {"PatternRenderingProperties", "{}", "PostBlankingTime", R"(["NaN"])", REFUSED("PostBlankingTime")},
+    {"PatternRenderingProperties", "{}", "PatternStartAsymmetryTime", "[-5e-8]",
+     REFUSED("PatternStartAsymmetryTime")},
+    {"PatternRenderingProperties", "{}", "PatternAlignmentsX", "[null]",
+     "PatternAlignmentsX: PatternAlignmentsX object is null (0x80070057)"},
+    {"PatternRenderingProperties", "{}", "PatternAlignmentsY", "[null]",
+     "PatternAlignmentsY: PatternAlignmentsY object is null (0x80070057)"},
+    {"RasterRenderingProperties", "{}", "RasterAlignmentsX", "[null]",
+     "RasterAlignmentsX: RasterAlignmentsX object is null (0x80070057)"},
+    {"RasterRenderingProperties", "{}", "RasterAlignmentsY", "[null]",
+     "RasterAlignmentsY: RasterAlignmentsY object is null (0x80070057)"},
+
+    {"ShapeRectangle", R"({"Rectangle": [0.1, 0.2, 0.3, 0.4], "DACRangeX": [10, 20]})", "Rectangle",
+     R"([[0.5, 0.1, 0.4, 0.2], [0.1, 0.5, 0.2, 0.4], [-0.1, 0.1, 0.2, 0.2], [0.1, 0.1, 0.2, 1.0000001],
+         ["NaN", 0.1, 0.2, 0.2]])",
+     "Rectangle: Rectangle values not correct (0x80070057)"},
+    {"ShapeRectangle", "{}", "Rectangle", "[null]", "Rectangle: Rectangle object is null (0x80070057)"},
+    {"ShapeRectangle", "{}", "TransformationMatrix", "[null]",
+     "TransformationMatrix: TransformationMatrix object is null (0x80070057)"},
+    {"ShapeCircle", "{}", "DACRangeX", "[null]", "DACRangeX: The range object is null (0x80070057)"},
+    {"ShapePolygon", "{}", "DACRangeY", "[null]", "DACRangeY: The range object is null (0x80070057)"},
+    {"ShapeCircle", R"({"Center": [0.25, 0.75], "InnerRadius": 0.375, "OuterRadius": 0.375})", "Center",
+     "[null]", "Center: null ICoordinateFloat (0x80004003)"},
+    {"ShapeCircle", "{}", "Center", R"([[0.5, 1.2], [-0.1, 0.5], ["NaN", 0.5]])",
+     "Center: Origin values not correct (0x80070057)"},
+    {"ShapeCircle", "{}", "InnerRadius", R"([-0.0001, 1.0001, "NaN"])",
+     "InnerRadius: Inner radius value is not correct (0x80070057)"},
+    {"ShapeCircle", "{}", "OuterRadius", R"([-0.0001, 1.0001, "NaN"])",
+     "OuterRadius: Outer radius value is not correct (0x80070057)"},
+    {"ShapePolygon", kShapeTriangle, "AddPoint", "[[null]]",
+     "AddPoint[0]: Point object is null (0x80070057)"},
+    {"ShapePolygon", "{}", "AddPoint", "[[[1.0000001, 0.5]]]",
+     "AddPoint[0]: Point values not correct (0x80070057)"},
+    {"ShapePolygon", "{}", "ModifyPoint", "[[[7, null]]]",
+     "ModifyPoint[0]: Point object is null (0x80070057)"},
+    {"ShapePolygon", "{}", "ModifyPoint", "[[[3, [1.0000001, 0.5]]]]",
+     "ModifyPoint[0]: Point values not correct (0x80070057)"},
+    {"ShapePolygon", kShapeTriangle, "ModifyPoint", "[[[3, [0.5, 0.5]]], [[-1, [0.5, 0.5]]]]",
+     "ModifyPoint[0]: Index out of range (0x80070057)"},
+};
+
+// The edges of the ranges above, and values some classes store unchecked.
+const KeyValues kAccepted[] = {
+    {"PatternLine", "{}", "Begin", "[[1, 1], [0, 0]]", nullptr},
+    {"PatternRectangle", "{}", "Rectangle", "[[0.5, 0, 0.5, 1], [0, 0, 1, 1]]", nullptr},
+    {"PatternAlignments", "{}", "Range", "[[0, 1], [0, 65535]]", nullptr},
+    {"PatternAlignments", "{}", "SlewRate", "[2e9]", nullptr},
+    {"RasterAlignments", "{}", "Range", "[[100, 100], [0, 0], [2147483647, 2147483647]]", nullptr},
+    {"RasterAlignments", "{}", "ScanSync", "[0, 1e-6]", nullptr},
+    {"RasterAlignments", "{}", "SlewRate", "[3e10]", nullptr},
+    {"PatternRenderingProperties", "{}", "GatePulseIdleTime", "[0]", nullptr},
+    {"PatternRenderingProperties", "{}", "PreBlankingTime", "[0]", nullptr},
+    {"PatternRenderingProperties", "{}", "PatternStartAsymmetryTime", "[0]", nullptr},
+    {"PatternRenderingProperties", "{}", "TargetDwellTimeResolution", "[1e-7]", nullptr},
+    {"PatternRenderingProperties", "{}", "GenerationStrategy", "[7]", nullptr},
+    {"RasterRenderingProperties", "{}", "TargetDwellTimeResolution", "[-1e-7]", nullptr},
+    {"RasterRenderingProperties", "{}", "GatePulseIdleTime", "[-2e-6]", nullptr},
+    {"RasterRenderingProperties", "{}", "MainsLockPeriod", "[0, -0.02]", nullptr},
+    {"ScanStrategyRectangular", "{}", "PitchX", "[-0.5, 0]", nullptr},
+    {"ScanStrategyRectangular", "{}", "MultiPass", "[9]", nullptr},
+    {"ScanStrategyCircular", "{}", "ScanType", "[3]", nullptr},
+    {"RasterScan", "{}", "SelectedArea", "[[0.25, 0.5, 1, 1]]", nullptr},
+    {"ShapeRectangle", "{}", "Rectangle", "[[0.5, 0.1, 0.5, 0.9], [0, 0, 1, 1]]", nullptr},
+    {"ShapeCircle", "{}", "OuterRadius", "[0, 1]", nullptr},
+    {"PatternSpotList", "{}", "DwellTime", "[0, -1e-6]", nullptr},
+};
+#undef REFUSED
+
+// The JSON value with the strings "NaN" and "Inf" replaced by those numbers, which JSON cannot write.
+Json WithSpecialNumbers(Json value) {
+    if (value == "NaN")
+        return std::numeric_limits<double>::quiet_NaN();
+    if (value == "Inf")
+        return std::numeric_limits<double>::infinity();
+    if (value.is_array() || value.is_object())
+        for (auto& element : value)
+            element = WithSpecialNumbers(element);
+    return value;
+}
+
+std::vector<Json> ValuesOf(const KeyValues& row) {
+    std::vector<Json> values;
+    for (const Json& value : Json::parse(row.values))
+        values.push_back(WithSpecialNumbers(value));
+    return values;
+}
+
+std::string FailureOf(IUnknown* object, const Json& job) {
+    try {
+        ApplyJobKeys(object, job);
+    } catch (const ToolError& error) {
+        return error.what();
+    }
+    return "applied";
+}
+
+// What a client can observe: every readable property, and the points when the object renders.
+struct Observed {
+    Snapshot snapshot;
+    std::vector<PatternPoint> points;
+    bool operator==(const Observed&) const = default;
+};
+
+Observed Observe(IUnknown* object) {
+    Observed observed{ReadSnapshot(object), {}};
+    CComPtr<IScanDefinition> definition;
+    if (auto pattern = QueryAs<IPattern>(object); pattern && pattern->Render(&definition) == S_OK)
+        observed.points = Norvane::testing::PointsOf(definition);
+    return observed;
+}
+
+std::string NameOf(const KeyValues& row, std::size_t index) {
+    return std::string(row.className) + "_" + row.key + "_" + std::to_string(index);
+}
+
+class RefusalConformance : public Norvane::testing::LibraryTest,
+                           public ::testing::WithParamInterface<KeyValues> {};
+
+TEST_P(RefusalConformance, ARefusedValueFailsWithItsReasonAndChangesNothing) {
+    const KeyValues& row = GetParam();
+    const auto object = BuildObject(row.className, row.setup);
+    const Observed before = Observe(object);
+    for (const Json& value : ValuesOf(row)) {
+        SCOPED_TRACE(value.dump());
+        EXPECT_EQ(FailureOf(object, Json{{row.key, value}}), row.message);
+        Norvane::testing::TakePublishedErrorInfo();
+        EXPECT_EQ(Observe(object), before);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryClass, RefusalConformance, ::testing::ValuesIn(kRefusals),
+                         [](const auto& row) { return NameOf(row.param, row.index); });
+
+class AcceptedConformance : public Norvane::testing::LibraryTest,
+                            public ::testing::WithParamInterface<KeyValues> {};
+
+// A number put reads back as given; a value object is checked by reading its fields in order.
+TEST_P(AcceptedConformance, AValueAtTheEdgeIsTakenAsGiven) {
+    const KeyValues& row = GetParam();
+    const auto object = BuildObject(row.className, row.setup);
+    for (const Json& value : ValuesOf(row)) {
+        SCOPED_TRACE(value.dump());
+        EXPECT_EQ(FailureOf(object, Json{{row.key, value}}), "applied");
+        const Snapshot snapshot = ReadSnapshot(object);
+        if (value.is_number()) {
+            EXPECT_EQ(std::strtod(snapshot.at(row.key).c_str(), nullptr), value.get<double>());
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryClass, AcceptedConformance, ::testing::ValuesIn(kAccepted),
+                         [](const auto& row) { return NameOf(row.param, row.index); });
+
+} // namespace
+} // namespace conformance
