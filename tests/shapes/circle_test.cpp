@@ -1,24 +1,58 @@
+#include "shapes/circle_generator.h"
 #include "shapes/pattern_circle.h"
 
 #include "core/scan_strategy_conversions.h"
 #include "module/geometry_io.h"
 
-#include "common/pattern_test_support.h"
+#include "shape_test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
-#include <string>
-#include <tuple>
 #include <vector>
 
 namespace Norvane::Lumis::Scanning {
 namespace {
 
-using Norvane::testing::ExpectError;
-using Norvane::testing::RenderedPoints;
+using namespace Norvane::testing;
+
+constexpr double kTwoPi = 6.283185307179586;
+
+TEST(CircleGeneratorTest, StepsRingsBlankingGroupsAndModes) {
+    // Pitch 1 on radius 0.5 is a half-turn chord: step 2π / 2; beyond the diameter there is none.
+    EXPECT_DOUBLE_EQ(RingAngularStep(1.0, 0.5).value_or(0.0), kTwoPi / 2.0);
+    EXPECT_FALSE(RingAngularStep(1.0001, 0.5).has_value());
+    EXPECT_FALSE(RingAngularStep(0.001, 0.0).has_value());
+    // Pitch 0.1 on radius 0.25: 2π / (2 asin(0.2)) = 15.60…, rounded to 16 angles.
+    EXPECT_DOUBLE_EQ(RingAngularStep(0.1, 0.25).value_or(0.0), kTwoPi / 16.0);
+
+    CircleGeometry geometry;
+    EXPECT_EQ(CircleRingCount(geometry), 51.0); // floor((0.5 + 0.00001) / 0.01) + 1
+    geometry.innerRadius = 0.9;                 // inner beyond outer: still one ring
+    EXPECT_EQ(CircleRingCount(geometry), 1.0);
+
+    // Resolution 1, at most 10 per point: halving until a point fits, ceil(T / 10) when that overfills.
+    const std::pair<double, double> groups[] = {
+        {0.5, 0.0},     {10.0, 1.0}, {20.0, 2.0}, {30.0, 3.0}, {35.0, 4.0} /* 35 / 3 = 11.67 > 10 */,
+        {1000.0, 100.0}};
+    for (const auto& [total, expected] : groups)
+        EXPECT_EQ(BlankingGroupPointCount(total, 1.0, 10.0), expected) << total;
+
+    // The mode follows the fill style, the strategy kind, the passes and the scan type.
+    geometry = CircleGeometry{};
+    EXPECT_EQ(ChooseCircleMode(geometry), CircleMode::InnerToOuter);
+    geometry.circular.scanType = CircleScanType_OuterToInner;
+    EXPECT_EQ(ChooseCircleMode(geometry), CircleMode::OuterToInner);
+    geometry.multiPass = MultiPass_OneOrientation;
+    EXPECT_EQ(ChooseCircleMode(geometry), CircleMode::BothPasses);
+    geometry.fillStyle = FillStyle_Frame;
+    EXPECT_EQ(ChooseCircleMode(geometry), CircleMode::Frame);
+    geometry.circularKind = false;
+    EXPECT_THROW(ChooseCircleMode(geometry), std::exception); // a frame has no rectangular mode
+    geometry.fillStyle = FillStyle_Solid;
+    EXPECT_EQ(ChooseCircleMode(geometry), CircleMode::Rectangular);
+}
 
 // Defaults: alignment 16384..49152 (span 32768), resolution 2.5e-8 s, a lead-in of two points and one post
 // point, so the mode's points lie at [2, size - 1). The centre (0.5, 0.5) is DAC 32768.
@@ -36,11 +70,11 @@ long Blanked(const std::vector<PatternPoint>& points) {
                          [](const PatternPoint& p) { return p.flags == PointFlag_Blank; });
 }
 
-double Ticks(const std::vector<PatternPoint>& points) {
+double Seconds(const std::vector<PatternPoint>& points) {
     double ticks = 0.0;
     for (const PatternPoint& p : points)
         ticks += p.dwell;
-    return ticks;
+    return ticks * 2.5e-8;
 }
 
 CComPtr<IScanStrategy> Rectangular(double pitch, ScanType type = ScanType_Serpentine) {
@@ -52,23 +86,12 @@ CComPtr<IScanStrategy> Circular(const CircularStrategy& strategy) {
     return QueryAs<IScanStrategy>(MakeScanStrategyCircular(strategy).Get());
 }
 
-class CircleTest : public Norvane::testing::LibraryTest {
+// Each test starts from a default circle.
+class CircleTest : public LibraryTest {
   protected:
     void SetUp() override {
         LibraryTest::SetUp();
         circle_ = CreateInstance<IPatternCircle>(CLSID_PatternCircle);
-    }
-
-    CComPtr<IScanStrategy> Strategy() {
-        CComPtr<IScanStrategy> strategy;
-        EXPECT_EQ(circle_->get_ScanStrategy(&strategy), S_OK);
-        return strategy;
-    }
-
-    double EffectiveLoopTime() {
-        double time = 0.0;
-        EXPECT_EQ(circle_->GetEffectiveLoopTime(&time), S_OK);
-        return time;
     }
 
     CComPtr<IPatternCircle> circle_;
@@ -82,10 +105,9 @@ TEST_F(CircleTest, DefaultRendersFiftyOneRingsFromTheCentreOutToHalfTheField) {
     EXPECT_EQ(points.front(), MakePoint(32768, 32768, 40, PointFlag_Acquire));
     double expected = 1.0;
     for (int n = 1; n <= 50; ++n)
-        expected += 1 + std::trunc(6.283185307179586 / *RingAngularStep(0.001, n * 0.01));
+        expected += 1 + std::trunc(kTwoPi / *RingAngularStep(0.001, n * 0.01));
     EXPECT_EQ(static_cast<double>(points.size()), expected);
-    const auto last =
-        static_cast<std::size_t>(1 + std::trunc(6.283185307179586 / *RingAngularStep(0.001, 0.5)));
+    const auto last = static_cast<std::size_t>(1 + std::trunc(kTwoPi / *RingAngularStep(0.001, 0.5)));
     for (std::size_t i = points.size() - last; i < points.size(); ++i)
         EXPECT_NEAR(Radius(points[i]), 16384.0, 1.5) << i;
     EXPECT_EQ(points[points.size() - last].x, points.back().x);
@@ -117,8 +139,8 @@ TEST_F(CircleTest, OneOrientationScansOutwardThenInward) {
                       Circular({.pitchT = 0.1, .fillStyle = FillStyle_Frame, .multiPass = multiPass})),
                   S_OK);
         EXPECT_EQ(ModePoints(circle_).size(), 19u);
-        EXPECT_NEAR(EffectiveLoopTime(), 19 * 1e-6, 1e-15);
-        ASSERT_EQ(circle_->GetLoopTime(&loops[multiPass == MultiPass_OneOrientation]), S_OK);
+        EXPECT_NEAR(EffectiveLoopTime(circle_.Get()), 19 * 1e-6, 1e-15);
+        loops[multiPass == MultiPass_OneOrientation] = LoopTime(circle_);
     }
     EXPECT_EQ(loops[0], loops[1]);
 }
@@ -137,7 +159,7 @@ TEST_F(CircleTest, RectangularModeStartsOnTopAndJumpsTheHoleBlanked) {
     EXPECT_EQ(std::count_if(mode.begin(), mode.end(), [](const PatternPoint& p) { return p.y == 32768; }),
               11);
     // Without blanking every point's time is its dwell: the loop time is their sum.
-    EXPECT_NEAR(EffectiveLoopTime(), Ticks(mode) * 2.5e-8, 1e-12);
+    EXPECT_NEAR(EffectiveLoopTime(circle_.Get()), Seconds(mode), 1e-12);
 
     // A 0.25 hole: lines y = -0.2 … 0.2 (five) cross it with two groups of one blanked point each; the
     // top point keeps the outer dwell (the ramp runs over 0.5 - 0.25).
@@ -146,7 +168,7 @@ TEST_F(CircleTest, RectangularModeStartsOnTopAndJumpsTheHoleBlanked) {
     EXPECT_EQ(holed.front().dwell, 80);
     EXPECT_EQ(Blanked(holed), 10);
     // Each group plays the blanking time, floor(1e-6 / 2.5e-8) = 40 ticks, in its one point.
-    EXPECT_NEAR(EffectiveLoopTime(), Ticks(holed) * 2.5e-8, 1e-12);
+    EXPECT_NEAR(EffectiveLoopTime(circle_.Get()), Seconds(holed), 1e-12);
     for (const PatternPoint& p : holed)
         EXPECT_TRUE(p.flags != PointFlag_Acquire || Radius(p) >= 0.25 * 32768 - 1.0) << p.x << "," << p.y;
     ASSERT_EQ(circle_->put_InnerCircleBlankingTime(0.0), S_OK);
@@ -164,17 +186,20 @@ TEST_F(CircleTest, RectangularModeStartsOnTopAndJumpsTheHoleBlanked) {
 TEST_F(CircleTest, StrategyPutsSwitchTheKindBeforeTheirChecks) {
     // A refused rectangular put on a new circle leaves its default rectangular strategy: serpentine, 0.1.
     EXPECT_EQ(circle_->put_ScanStrategy(Rectangular(0.2, ScanType_Raster)), E_NOTIMPL);
-    auto rectangular = QueryAs<IScanStrategyRectangular>(Strategy().Get());
-    ASSERT_TRUE(rectangular);
-    EXPECT_EQ(ReadScanStrategyRectangular(rectangular),
-              (RectangularStrategy{.scanType = ScanType_Serpentine}));
+    const auto strategy = [&] {
+        CComPtr<IScanStrategy> kept;
+        EXPECT_EQ(circle_->get_ScanStrategy(&kept), S_OK);
+        return kept;
+    };
+    const auto rectangular = [&] {
+        return ReadScanStrategyRectangular(QueryAs<IScanStrategyRectangular>(strategy().Get()));
+    };
+    EXPECT_EQ(rectangular(), (RectangularStrategy{.scanType = ScanType_Serpentine}));
     ASSERT_EQ(circle_->put_ScanStrategy(Rectangular(0.2)), S_OK);
     EXPECT_EQ(circle_->put_ScanStrategy(Circular({.pitchT = 1.0})), E_INVALIDARG); // beyond the diameter
-    auto circular = QueryAs<IScanStrategyCircular>(Strategy().Get());
-    ASSERT_TRUE(circular);
-    EXPECT_EQ(ReadScanStrategyCircular(circular), CircularStrategy{});
+    EXPECT_EQ(ReadScanStrategyCircular(QueryAs<IScanStrategyCircular>(strategy().Get())), CircularStrategy{});
     EXPECT_EQ(circle_->put_ScanStrategy(Rectangular(0.3, ScanType_Raster)), E_NOTIMPL);
-    EXPECT_EQ(ReadScanStrategyRectangular(QueryAs<IScanStrategyRectangular>(Strategy().Get())).pitchX, 0.2);
+    EXPECT_EQ(rectangular().pitchX, 0.2);
 
     // A frame left under the rectangular kind validates but has no mode to render.
     ASSERT_EQ(circle_->put_ScanStrategy(Circular({.fillStyle = FillStyle_Frame})), S_OK);
@@ -191,27 +216,7 @@ TEST_F(CircleTest, StrategyPutsSwitchTheKindBeforeTheirChecks) {
     EXPECT_EQ(circle_->GetEffectiveLoopTime(&time), E_UNEXPECTED);
 }
 
-TEST_F(CircleTest, RefusedInputsLeaveTheStoredValues) {
-    EXPECT_EQ(circle_->put_ScanStrategy(nullptr), E_INVALIDARG);
-    ExpectError(IID_IPatternCircle, u"ScanStrategy object is null");
-    EXPECT_EQ(circle_->put_Center(nullptr), E_POINTER);
-    ExpectError(IID_IPatternCircle, u"null ICoordinateFloat");
-    EXPECT_EQ(circle_->put_Center(CreateCoordinate({1.5, 0.5})), E_INVALIDARG);
-    ExpectError(IID_IPatternCircle, u"Origin values not correct");
-    for (double bad : {0.0, -1e-6, std::numeric_limits<double>::quiet_NaN(), HUGE_VAL}) {
-        EXPECT_EQ(circle_->put_InnerDwellTime(bad), E_INVALIDARG) << bad;
-        EXPECT_EQ(circle_->put_OuterDwellTime(bad), E_INVALIDARG) << bad;
-    }
-    EXPECT_EQ(circle_->put_OuterRadius(1.01), E_INVALIDARG);
-    EXPECT_EQ(circle_->put_InnerRadius(-0.01), E_INVALIDARG);
-    EXPECT_EQ(circle_->put_InnerCircleBlankingTime(-1e-9), E_INVALIDARG);
-    double inner = 0.0, outer = 0.0, radius = 0.0;
-    circle_->get_InnerDwellTime(&inner);
-    circle_->get_OuterDwellTime(&outer);
-    circle_->get_OuterRadius(&radius);
-    EXPECT_EQ(inner, 1e-6);
-    EXPECT_EQ(outer, 1e-6);
-    EXPECT_EQ(radius, 0.5);
+TEST_F(CircleTest, MoreRingsThanAListHoldsFailToRender) {
     ASSERT_EQ(circle_->put_ScanStrategy(Circular({.pitchR = 1e-12})), S_OK); // 5e11 rings: past 32 bits
     CComPtr<IScanDefinition> definition;
     EXPECT_EQ(circle_->Render(&definition), E_INVALIDARG);

@@ -1,10 +1,11 @@
 // Behaviour the shape patterns share through their own classes: Accept dispatches to the visitor method
-// of the pattern's kind, and an excludable pattern's kept shape follows the pattern's alignment ranges.
+// of the pattern's kind; an excludable pattern's kept shape follows its alignment ranges and its mark.
 #include "shapes/pattern_circle.h"
 #include "shapes/pattern_line.h"
 #include "shapes/pattern_polygon.h"
 #include "shapes/pattern_rectangle.h"
 
+#include "core/scan_strategy_conversions.h"
 #include "module/geometry_io.h"
 
 #include "common/pattern_test_support.h"
@@ -18,10 +19,10 @@
 namespace Norvane::Lumis::Scanning {
 namespace {
 
-using Norvane::testing::TakePublishedErrorInfo;
+using namespace Norvane::testing;
 
-// Records the methods called and the shape pattern handed to one of the built kinds' methods; every visit
-// answers S_FALSE so the test sees Accept pass the visitor's own result through.
+// Records the shape kinds visited and the pattern handed over; every visit answers S_FALSE so the test
+// sees Accept pass the visitor's own result through. The other kinds fail.
 class RecordingVisitor : public CComObjectRootBase, public IPatternShapeVisitor {
   public:
     using Interfaces = InterfaceMap<IPatternShapeVisitor>;
@@ -31,30 +32,24 @@ class RecordingVisitor : public CComObjectRootBase, public IPatternShapeVisitor 
     HRESULT VisitPatternSpot(IPatternSpot* p) override { return Record("Spot", p); }
     HRESULT VisitPatternCircle(IPatternCircle* p) override { return Record("Circle", p); }
     HRESULT VisitPatternPolygon(IPatternPolygon* p) override { return Record("Polygon", p); }
-    HRESULT VisitPatternRegularCrossSection(IPatternRegularCrossSection*) override {
-        return Record("RCS", nullptr);
-    }
-    HRESULT VisitPatternMultiPassCrossSection(IPatternMultiPassCrossSection*) override {
-        return Record("MPCS", nullptr);
-    }
-    HRESULT VisitPatternStreamFile(IPatternStreamFile*) override { return Record("Stream", nullptr); }
-    HRESULT VisitPatternBitmapFile(IPatternBitmapFile*) override { return Record("Bitmap", nullptr); }
-    HRESULT VisitBeamweaverCollection(IBeamweaverCollection*) override {
-        return Record("Collection", nullptr);
-    }
+    HRESULT VisitPatternRegularCrossSection(IPatternRegularCrossSection*) override { return E_FAIL; }
+    HRESULT VisitPatternMultiPassCrossSection(IPatternMultiPassCrossSection*) override { return E_FAIL; }
+    HRESULT VisitPatternStreamFile(IPatternStreamFile*) override { return E_FAIL; }
+    HRESULT VisitPatternBitmapFile(IPatternBitmapFile*) override { return E_FAIL; }
+    HRESULT VisitBeamweaverCollection(IBeamweaverCollection*) override { return E_FAIL; }
 
     std::string calls;
     IUnknown* visited = nullptr;
 
   private:
-    HRESULT Record(const char* method, IUnknown* pattern) {
-        calls += calls.empty() ? method : std::string(" ") + method;
+    HRESULT Record(const char* kind, IUnknown* pattern) {
+        calls += kind;
         visited = pattern;
         return S_FALSE;
     }
 };
 
-class PatternShapeTest : public Norvane::testing::LibraryTest {};
+using PatternShapeTest = LibraryTest;
 
 TEST_F(PatternShapeTest, AcceptCallsTheVisitorMethodOfItsKindAndRefusesANullVisitor) {
     const std::pair<const char*, const CLSID*> cases[] = {{"Line", &CLSID_PatternLine},
@@ -93,6 +88,60 @@ TEST_F(PatternShapeTest, ExclusionShapeFollowsTheAlignmentRanges) {
         ASSERT_EQ(shape->get_DACRangeY(&rangeY), S_OK);
         EXPECT_EQ(ReadRange(rangeX), (RangeInt{16384, 49152}));
         EXPECT_EQ(ReadRange(rangeY), (RangeInt{1000, 60000}));
+    }
+}
+
+// Marking adds the kept shape to the zone once, however often marked; unmarking, clearing and setting the
+// zone follow the mark. A marked pattern blanks every point but the asymmetry point; a clone is unmarked.
+TEST_F(PatternShapeTest, ExclusionMarkRegistersTheShapeAndBlanksThePoints) {
+    auto rectangle = CreateInstance<IPatternRectangle>(CLSID_PatternRectangle);
+    auto excludable = QueryAs<IExcludablePatternShape>(rectangle.Get());
+    auto aware = QueryAs<IExclusionAwarePattern>(rectangle.Get());
+    CComPtr<IShape> shape;
+    ASSERT_EQ(excludable->get_Shape(&shape), S_OK);
+    CComPtr<IExclusionZone> zone = CreateInstance<IExclusionZone>(CLSID_ExclusionZone);
+    const auto contains = [&] {
+        VARIANT_BOOL contained = VARIANT_FALSE;
+        EXPECT_EQ(zone->ContainsShape(shape, &contained), S_OK);
+        return contained != VARIANT_FALSE;
+    };
+    const auto mark = [&](bool on) {
+        CheckResult(excludable->put_IsExclusion(on ? VARIANT_TRUE : VARIANT_FALSE));
+    };
+    ASSERT_EQ(aware->SetExclusionZone(zone), S_OK);
+    EXPECT_FALSE(contains()); // not an exclusion
+    mark(true);
+    mark(true);
+    ASSERT_EQ(zone->RemoveShape(shape), S_OK);
+    EXPECT_FALSE(contains()); // added once
+    mark(true);
+    EXPECT_TRUE(contains());
+    mark(false);
+    EXPECT_FALSE(contains());
+    mark(true);
+    ASSERT_EQ(aware->ClearExclusionZone(), S_OK);
+    EXPECT_FALSE(contains());
+    ASSERT_EQ(aware->SetExclusionZone(zone), S_OK); // set on a marked pattern: added
+    EXPECT_TRUE(contains());
+    ASSERT_EQ(aware->ClearExclusionZone(), S_OK);
+
+    // The triangle's apex touches its top line and is blanked like every other point.
+    auto polygon = CreateInstance<IPatternPolygon>(CLSID_PatternPolygon);
+    for (const coordinate<double>& vertex : {coordinate<double>{0.125, 0.125}, {0.875, 0.125}, {0.5, 0.875}})
+        CheckResult(polygon->AddPoint(CreateCoordinate(vertex)));
+    CheckResult(polygon->put_ScanStrategy(MakeScanStrategyRectangular({.pitchX = 0.125, .pitchY = 0.125})));
+    CheckResult(QueryAs<IExcludablePatternShape>(polygon.Get())->put_IsExclusion(VARIANT_TRUE));
+    const std::pair<IPattern*, std::size_t> marked[] = {{rectangle.Get(), 124}, {polygon.Get(), 31}};
+    for (const auto& [pattern, size] : marked) {
+        const auto points = RenderedPoints(pattern);
+        ASSERT_EQ(points.size(), size);
+        for (std::size_t i = 0; i < points.size(); ++i)
+            EXPECT_EQ(points[i].flags, i == 1 ? 0 : PointFlag_Blank) << i;
+        CComPtr<IPattern> clone;
+        ASSERT_EQ(QueryAs<ICloneablePattern>(pattern)->Clone(&clone), S_OK);
+        VARIANT_BOOL exclusion = VARIANT_TRUE;
+        QueryAs<IExcludablePatternShape>(clone.Get())->get_IsExclusion(&exclusion);
+        EXPECT_EQ(exclusion, VARIANT_FALSE);
     }
 }
 

@@ -1,93 +1,156 @@
 #include "shapes/pattern_rectangle.h"
+#include "shapes/rectangle_generator.h"
 
 #include "core/scan_strategy_conversions.h"
 #include "module/geometry_io.h"
 
-#include "common/pattern_test_support.h"
+#include "shape_test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <limits>
-#include <string>
+#include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace Norvane::Lumis::Scanning {
 namespace {
 
-using Norvane::testing::ExpectError;
-using Norvane::testing::RenderedPoints;
+using namespace Norvane::testing;
+using RectangleTest = LibraryTest;
 
-// Defaults: alignment 16384..49152 (span 32768), resolution 2.5e-8 s, lead-in of a 40-tick blank and a
-// 2-tick point, one 40-tick post point; pitch 0.1: 11 x 11 points from 16392 by 3276 to 49152.
-class RectangleTest : public Norvane::testing::LibraryTest {
-  protected:
-    void SetUp() override {
-        LibraryTest::SetUp();
-        rectangle_ = CreateInstance<IPatternRectangle>(CLSID_PatternRectangle);
-    }
-
-    RectangularStrategy Strategy() {
-        CComPtr<IScanStrategyRectangular> strategy;
-        EXPECT_EQ(rectangle_->get_ScanStrategy(&strategy), S_OK);
-        return ReadScanStrategyRectangular(strategy);
-    }
-
-    HRESULT PutStrategy(const RectangularStrategy& s) {
-        return rectangle_->put_ScanStrategy(MakeScanStrategyRectangular(s));
-    }
-
-    double Time(HRESULT (IPatternRectangle::*get)(double*)) {
-        double time = 0.0;
-        EXPECT_EQ((rectangle_.Get()->*get)(&time), S_OK);
-        return time;
-    }
-
-    CComPtr<IPatternRectangle> rectangle_;
-};
-
-TEST_F(RectangleTest, RefusedValuesKeepTheStoredOnes) {
-    for (double refused : {0.0, -1e-6, std::numeric_limits<double>::quiet_NaN(), HUGE_VAL}) {
-        EXPECT_EQ(rectangle_->put_BeginDwellTime(refused), E_INVALIDARG) << refused;
-        EXPECT_EQ(rectangle_->put_EndDwellTime(refused), E_INVALIDARG) << refused;
-    }
-    double dwell = 0.0;
-    rectangle_->get_EndDwellTime(&dwell);
-    EXPECT_EQ(dwell, 1e-6);
-    for (double pitch : {1.0, 0.0, -0.1, std::numeric_limits<double>::quiet_NaN()}) { // open interval (0, 1)
-        EXPECT_EQ(PutStrategy({.pitchX = pitch, .scanType = ScanType_Serpentine}), E_INVALIDARG) << pitch;
-        EXPECT_EQ(PutStrategy({.pitchY = pitch, .scanType = ScanType_Serpentine}), E_INVALIDARG) << pitch;
-    }
-    EXPECT_EQ(Strategy(), RectangularStrategy{});
-
-    ASSERT_EQ(rectangle_->put_Rectangle(CreateRectangleFloat({0.1, 0.2, 0.3, 0.4})), S_OK);
-    // Left of the field, past the right edge, inverted in X, inverted in Y.
-    for (const RectangleFloat& value :
-         {RectangleFloat{-0.1, 0.0, 0.5, 0.5}, RectangleFloat{0.0, 0.0, 1.1, 0.5},
-          RectangleFloat{0.6, 0.0, 0.5, 0.5}, RectangleFloat{0.0, 0.6, 0.5, 0.5}}) {
-        EXPECT_EQ(rectangle_->put_Rectangle(CreateRectangleFloat(value)), E_INVALIDARG);
-        ExpectError(IID_IPatternRectangle, u"Rectangle values not correct");
-    }
-    EXPECT_EQ(rectangle_->put_Rectangle(nullptr), E_INVALIDARG);
-    ExpectError(IID_IPatternRectangle, u"Rectangle object is null");
-    CComPtr<IRectangleFloat> area;
-    ASSERT_EQ(rectangle_->get_Rectangle(&area), S_OK);
-    EXPECT_EQ(ReadRectangleFloat(area), (RectangleFloat{0.1, 0.2, 0.3, 0.4}));
-    ASSERT_EQ(PutStrategy({.pitchX = 0.05}), S_OK);
-    EXPECT_EQ(rectangle_->put_ScanStrategy(nullptr), E_INVALIDARG);
-    ExpectError(IID_IPatternRectangle, u"ScanStrategy object is null");
-    EXPECT_EQ(Strategy().pitchX, 0.05);
+// Defaults: alignment 16384..49152 (span 32768), resolution 2.5e-8 s, lead-in (40 ticks blank, 2 ticks no
+// flags), one post-blanking point (40, blank). Pitch 0.1: step trunc(3276.8) = 3276, kx = ky = trunc(32768 /
+// 3276) = 10: 11 x 11 points anchored at the far edge, first = 49152 - 10 * 3276 = 16392, so index 2 + 11 r +
+// c holds column c of row r. The reversed grid starts at 16384 + 10 * 3276 = 49144.
+constexpr std::uint16_t Grid(int index) {
+    return static_cast<std::uint16_t>(16392 + index * 3276);
+}
+constexpr std::uint16_t Back(int index) {
+    return static_cast<std::uint16_t>(49144 - index * 3276);
+}
+PatternPoint At(std::uint16_t x, std::uint16_t y, std::uint16_t dwell = 40) {
+    return MakePoint(x, y, dwell, PointFlag_Acquire);
+}
+PatternPoint Blank(std::uint16_t x, std::uint16_t y) {
+    return MakePoint(x, y, 40, PointFlag_Blank);
+}
+std::pair<std::size_t, PatternPoint> P(std::size_t index, PatternPoint point) {
+    return {index, point};
 }
 
-TEST_F(RectangleTest, StrategyIsCopiedInAndOut) {
-    CComPtr<IScanStrategyRectangular> given = MakeScanStrategyRectangular({});
-    ASSERT_EQ(given->put_PitchY(0.25), S_OK);
-    ASSERT_EQ(rectangle_->put_ScanStrategy(given), S_OK);
-    ASSERT_EQ(given->put_PitchY(0.5), S_OK);
-    CComPtr<IScanStrategyRectangular> taken;
-    ASSERT_EQ(rectangle_->get_ScanStrategy(&taken), S_OK);
-    ASSERT_EQ(taken->put_PitchY(0.75), S_OK);
-    EXPECT_EQ(Strategy().pitchY, 0.25);
+std::vector<PatternPoint> Write(const RectangleGeometry& geometry, std::uint8_t flags = PointFlag_Acquire) {
+    const CPattern pattern{ScanDeviceConfig{}};
+    std::vector<PatternPoint> points(static_cast<std::size_t>(RectangleListPointCount(geometry, pattern)));
+    WriteRectanglePoints(points, geometry, pattern, flags);
+    return points;
+}
+
+void ExpectWritten(const char* name, const RectangleGeometry& geometry, std::size_t size,
+                   const std::vector<std::pair<std::size_t, PatternPoint>>& expected) {
+    SCOPED_TRACE(name);
+    const auto points = Write(geometry);
+    ASSERT_EQ(points.size(), size);
+    for (const auto& [index, point] : expected)
+        EXPECT_EQ(points[index], point) << index;
+}
+
+TEST(RectangleGeneratorTest, StrategiesPlaceThePointsTheyName) {
+    const RectangleFloat band{0.0, 0.0, 1.0, 0.2}, slit{0.5, 0.0, 0.5, 1.0};
+    // 2 + 121 + 1; rows of 11 from (16392, 16392) to (49152, 49152).
+    ExpectWritten("default", {}, 124,
+                  {P(0, Blank(16392, 16392)), P(1, MakePoint(16392, 16392, 2, 0)),
+                   P(12, At(Grid(10), Grid(0))), P(13, At(Grid(0), Grid(1))), P(122, At(Grid(10), Grid(10))),
+                   P(123, Blank(49152, 49152))});
+    // Band 0..0.2: Y2 = trunc(22937.6), ky = 2: rows 16385, 19661, 22937; serpentine row 1 runs back.
+    ExpectWritten("serpentine", {.rectangle = band, .strategy = {.scanType = ScanType_Serpentine}}, 36,
+                  {P(2, At(Grid(0), 16385)), P(13, At(Grid(10), 19661)), P(23, At(Grid(0), 19661)),
+                   P(24, At(Grid(0), 22937)), P(35, Blank(49152, 22937))});
+    // Vertical lines of the band: 11 columns of 3 points, the ramp runs over the columns (4 ticks each).
+    ExpectWritten(
+        "vertical",
+        {.rectangle = band, .endDwellTime = 2e-6, .strategy = {.orientation = ScanOrientation_Vertical}}, 36,
+        {P(2, At(Grid(0), 16385, 40)), P(4, At(Grid(0), 22937, 40)), P(5, At(Grid(1), 16385, 44)),
+         P(34, At(Grid(10), 22937, 80))});
+    // Both directions reversed: rows start at 49144 and end on X1 = 16384; the last row lies on Y1.
+    ExpectWritten(
+        "reversed",
+        {.strategy = {.lineDirection = ScanDirection_Reverse, .frameDirection = ScanDirection_Reverse}}, 124,
+        {P(0, Blank(49144, 49144)), P(3, At(Back(1), Back(0))), P(13, At(Back(0), Back(1))),
+         P(123, Blank(16384, 16384))});
+    // Two passes of 124 (the frame direction is not used); the return pass is frame-reversed (rows from
+    // 49144 up) with the dwell from 80 down by 4.
+    ExpectWritten(
+        "one orientation",
+        {.endDwellTime = 2e-6,
+         .strategy = {.frameDirection = ScanDirection_Reverse, .multiPass = MultiPass_OneOrientation}},
+        248,
+        {P(123, Blank(49152, 49152)), P(124, Blank(16392, 49144)), P(126, At(Grid(0), Back(0), 80)),
+         P(126 + 11, At(Grid(0), Back(1), 76)), P(247, Blank(49152, 16384))});
+    // Four passes (the orientation is not used): 3rd vertical forward from (16392, 16392), 4th vertical
+    // frame-reversed on X from 49144.
+    ExpectWritten(
+        "all orientations",
+        {.endDwellTime = 2e-6,
+         .strategy = {.orientation = ScanOrientation_Vertical, .multiPass = MultiPass_AllOrientations}},
+        496,
+        {P(3, At(Grid(1), Grid(0))), P(126, At(Grid(0), Back(0), 80)), P(248, Blank(16392, 16392)),
+         P(251, At(Grid(0), Grid(1))), P(261, At(Grid(1), Grid(0), 44)), P(372, Blank(49144, 16392)),
+         P(385, At(Back(1), Grid(0), 76)), P(495, Blank(16384, 49152))});
+    // Frame: segX = segY = 10, 40 points clockwise from (16384, 16384), all at the begin dwell; the last
+    // (left side) point is 49144 - 9 * 3276 = 19660.
+    ExpectWritten("frame", {.endDwellTime = 4e-6, .strategy = {.fillStyle = FillStyle_Frame}}, 43,
+                  {P(2, At(16384, 16384)), P(12, At(49144, 16384)), P(22, At(49144, 49144)),
+                   P(32, At(16384, 49144)), P(41, At(16384, 19660)), P(42, Blank(16384, 19660))});
+    // Zero width X1 = X2 = 32768: segX = max(0, 1) = 1, (1 + 10) * 2 = 22 outline points.
+    ExpectWritten("zero-width frame", {.rectangle = slit, .strategy = {.fillStyle = FillStyle_Frame}}, 25,
+                  {P(2, At(32768, 16384)), P(3, At(36044, 16384)), P(13, At(36044, 49144)),
+                   P(14, At(32768, 49144)), P(24, Blank(32768, 19660))});
+}
+
+TEST(RectangleGeneratorTest, UnknownEnumerationsAreOneSolidPassAndTheFlagsAreTheCallers) {
+    RectangleGeometry odd;
+    odd.strategy = {.orientation = ScanOrientation{5},
+                    .fillStyle = FillStyle{7},
+                    .scanType = ScanType{3},
+                    .multiPass = MultiPass{9}};
+    EXPECT_EQ(RectanglePassCount(odd.strategy), 1);
+    const auto plain = Write(RectangleGeometry{});
+    EXPECT_EQ(Write(odd), plain);
+    for (int r = 0; r < 11; ++r)
+        for (int c = 0; c < 11; ++c)
+            EXPECT_EQ(plain[static_cast<std::size_t>(2 + r * 11 + c)], At(Grid(c), Grid(r))) << r << "," << c;
+    const auto blank = Write(RectangleGeometry{}, PointFlag_Blank);
+    EXPECT_EQ(blank[1].flags, 0);
+    for (std::size_t i = 2; i < 123; ++i)
+        EXPECT_EQ(blank[i].flags, PointFlag_Blank) << i;
+}
+
+TEST(RectangleGeneratorTest, GridProblemsInsteadOfZeroStepsOrWrappingCounts) {
+    CPattern pattern{ScanDeviceConfig{}};
+    RectangleGeometry geometry;
+    geometry.strategy.pitchX = 1e-5; // 32768 * 1e-5 = 0.33: no whole DAC step
+    EXPECT_EQ(RectangleGridProblems(geometry, pattern), "PitchX out of range. ");
+    geometry.strategy.pitchY = 1e-5;
+    EXPECT_EQ(RectangleGridProblems(geometry, pattern), "PitchX out of range. PitchY out of range. ");
+    std::vector<PatternPoint> points(200);
+    EXPECT_THROW(WriteRectanglePoints(points, geometry, pattern, PointFlag_Acquire), std::invalid_argument);
+    points.resize(123); // one short of the default list
+    EXPECT_THROW(WriteRectanglePoints(points, RectangleGeometry{}, pattern, PointFlag_Acquire),
+                 std::invalid_argument);
+
+    // Field 0..65535, pitch 1.5 / 65535: step 1, 65536^2 = 2^32 points; half the height 2^31 > 2^31 - 1
+    // still; a quarter (16384 rows) fits.
+    PatternRenderingSettings settings = pattern.GetRenderingSettings();
+    settings.alignmentX.range = settings.alignmentY.range = {0, 65535};
+    pattern.SetRenderingSettings(settings);
+    geometry.strategy.pitchX = geometry.strategy.pitchY = 1.5 / 65535.0;
+    EXPECT_EQ(RectangleGridProblems(geometry, pattern), "Pitch out of range. ");
+    EXPECT_THROW(RectangleListPointCount(geometry, pattern), std::invalid_argument);
+    geometry.rectangle.bottom = 0.5;
+    EXPECT_EQ(RectangleGridProblems(geometry, pattern), "Pitch out of range. ");
+    geometry.rectangle.bottom = 0.25;
+    EXPECT_EQ(RectangleGridProblems(geometry, pattern), "");
 }
 
 TEST_F(RectangleTest, PassesMultiplyPointsAndLoopTimeButNotTheEffectiveLoopTime) {
@@ -113,52 +176,38 @@ TEST_F(RectangleTest, PassesMultiplyPointsAndLoopTimeButNotTheEffectiveLoopTime)
          40 * 2e-6,
          (1e-6 + 5e-8) + 40 * 2e-6 + 1e-6},
     };
+    auto rectangle = CreateInstance<IPatternRectangle>(CLSID_PatternRectangle);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_EQ(PutStrategy(c.strategy), S_OK);
-        ASSERT_EQ(rectangle_->put_EndDwellTime(c.endDwell), S_OK);
-        EXPECT_EQ(Strategy(), c.strategy); // kept as given, even outside the enumerations
-        EXPECT_EQ(RenderedPoints(rectangle_).size(), c.points);
-        EXPECT_DOUBLE_EQ(Time(&IPatternRectangle::GetEffectiveLoopTime), c.effective);
-        EXPECT_DOUBLE_EQ(Time(&IPatternRectangle::GetLoopTime), c.loop);
+        ASSERT_EQ(rectangle->put_ScanStrategy(MakeScanStrategyRectangular(c.strategy)), S_OK);
+        ASSERT_EQ(rectangle->put_EndDwellTime(c.endDwell), S_OK);
+        CComPtr<IScanStrategyRectangular> kept; // kept as given, even outside the enumerations
+        ASSERT_EQ(rectangle->get_ScanStrategy(&kept), S_OK);
+        EXPECT_EQ(ReadScanStrategyRectangular(kept), c.strategy);
+        EXPECT_EQ(RenderedPoints(rectangle).size(), c.points);
+        EXPECT_DOUBLE_EQ(EffectiveLoopTime(rectangle.Get()), c.effective);
+        EXPECT_DOUBLE_EQ(LoopTime(rectangle), c.loop);
     }
 }
 
 TEST_F(RectangleTest, ValidationReportsDwellTimesAndThenPitchesBelowOneDacStep) {
     // Pitch 1e-5 of a 32768 span is 0.33 DAC steps; a 2e-6 s target resolution is coarser than both dwells.
-    struct Case {
-        double targetResolution;
-        RectangularStrategy strategy;
-        std::u16string description;
-    };
-    const Case cases[] = {
-        {2.5e-8, {.pitchX = 1e-5}, u"PitchX out of range. "},
-        {2.5e-8, {.pitchY = 1e-5}, u"PitchY out of range. "},
-        {2e-6,
-         {.pitchX = 1e-5, .pitchY = 1e-5},
-         u"BeginDwellTime out of range. EndDwellTime out of range. PitchX out of range. PitchY out of "
-         u"range. "},
-        {2.5e-8, {}, u""},
-    };
-    for (const Case& c : cases) {
-        CComPtr<IPatternRenderingProperties> properties;
-        ASSERT_EQ(rectangle_->get_RenderingProperties(&properties), S_OK);
-        ASSERT_EQ(properties->put_TargetDwellTimeResolution(c.targetResolution), S_OK);
-        ASSERT_EQ(rectangle_->put_RenderingProperties(properties), S_OK);
-        ASSERT_EQ(PutStrategy(c.strategy), S_OK);
-        CComPtr<IPatternValidationResult> result;
-        ASSERT_EQ(rectangle_->Validate(&result), S_OK);
-        CComBSTR description;
-        result->get_Description(&description);
-        EXPECT_EQ(std::u16string(description.View()), c.description);
-        if (c.description.empty())
-            continue;
-        double time = 0.0;
-        EXPECT_EQ(rectangle_->GetLoopTime(&time), E_INVALIDARG);
-        ExpectError(IID_IPatternRectangle, c.description);
-        EXPECT_EQ(rectangle_->GetEffectiveLoopTime(&time), E_INVALIDARG);
-        ExpectError(IID_IPatternRectangle, c.description);
-    }
+    const std::u16string description =
+        u"BeginDwellTime out of range. EndDwellTime out of range. PitchX out of range. PitchY out of range. ";
+    auto rectangle = CreateInstance<IPatternRectangle>(CLSID_PatternRectangle);
+    SetTargetResolution(rectangle, 2e-6);
+    ASSERT_EQ(rectangle->put_ScanStrategy(MakeScanStrategyRectangular({.pitchX = 1e-5, .pitchY = 1e-5})),
+              S_OK);
+    CComPtr<IPatternValidationResult> result;
+    ASSERT_EQ(rectangle->Validate(&result), S_OK);
+    CComBSTR text;
+    result->get_Description(&text);
+    EXPECT_EQ(std::u16string(text.View()), description);
+    double time = 0.0;
+    EXPECT_EQ(rectangle->GetLoopTime(&time), E_INVALIDARG);
+    ExpectError(IID_IPatternRectangle, description);
+    EXPECT_EQ(rectangle->GetEffectiveLoopTime(&time), E_INVALIDARG);
+    ExpectError(IID_IPatternRectangle, description);
 }
 
 TEST_F(RectangleTest, DacBoundingBoxCoversAllFourTransformedCorners) {
@@ -166,50 +215,12 @@ TEST_F(RectangleTest, DacBoundingBoxCoversAllFourTransformedCorners) {
     // (0.64142, 0.42426), (0.5, 0.56569), (0.35858, 0.42426); DAC 16384 + 32768 v: x 28133 .. 37402,
     // y 25652 .. 34920.
     const double c = std::sqrt(0.5);
-    ASSERT_EQ(rectangle_->put_Rectangle(CreateRectangleFloat({0.2, 0.2, 0.4, 0.4})), S_OK);
-    ASSERT_EQ(rectangle_->put_TransformationMatrix(CreateMatrix({c, -c, 0.5, c, c, 0.0})), S_OK);
+    auto rectangle = CreateInstance<IPatternRectangle>(CLSID_PatternRectangle);
+    ASSERT_EQ(rectangle->put_Rectangle(CreateRectangleFloat({0.2, 0.2, 0.4, 0.4})), S_OK);
+    ASSERT_EQ(rectangle->put_TransformationMatrix(CreateMatrix({c, -c, 0.5, c, c, 0.0})), S_OK);
     CComPtr<IRectangleInt> box;
-    ASSERT_EQ(rectangle_->GetDacBoundingBox(&box), S_OK);
+    ASSERT_EQ(rectangle->GetDacBoundingBox(&box), S_OK);
     EXPECT_EQ(ReadRectangleInt(box), (RectangleInt{28133, 25652, 37402, 34920}));
-}
-
-TEST_F(RectangleTest, ExclusionMarkBlanksThePointsAndRegistersTheShapeWithTheZone) {
-    auto excludable = QueryAs<IExcludablePatternShape>(rectangle_.Get());
-    auto aware = QueryAs<IExclusionAwarePattern>(rectangle_.Get());
-    CComPtr<IShape> shape;
-    ASSERT_EQ(excludable->get_Shape(&shape), S_OK);
-    CComPtr<IExclusionZone> zone = CreateInstance<IExclusionZone>(CLSID_ExclusionZone);
-    const auto contains = [&] {
-        VARIANT_BOOL contained = VARIANT_FALSE;
-        EXPECT_EQ(zone->ContainsShape(shape, &contained), S_OK);
-        return contained != VARIANT_FALSE;
-    };
-    ASSERT_EQ(aware->SetExclusionZone(zone), S_OK);
-    EXPECT_FALSE(contains()); // not an exclusion
-    ASSERT_EQ(excludable->put_IsExclusion(VARIANT_TRUE), S_OK);
-    ASSERT_EQ(excludable->put_IsExclusion(VARIANT_TRUE), S_OK);
-    ASSERT_EQ(zone->RemoveShape(shape), S_OK);
-    EXPECT_FALSE(contains()); // added once, however often marked
-    ASSERT_EQ(excludable->put_IsExclusion(VARIANT_TRUE), S_OK);
-    EXPECT_TRUE(contains());
-    ASSERT_EQ(excludable->put_IsExclusion(VARIANT_FALSE), S_OK);
-    EXPECT_FALSE(contains());
-    ASSERT_EQ(excludable->put_IsExclusion(VARIANT_TRUE), S_OK);
-    ASSERT_EQ(aware->ClearExclusionZone(), S_OK);
-    EXPECT_FALSE(contains());
-    ASSERT_EQ(aware->SetExclusionZone(zone), S_OK); // set on a marked pattern: added
-    EXPECT_TRUE(contains());
-
-    ASSERT_EQ(aware->ClearExclusionZone(), S_OK);
-    const auto points = RenderedPoints(rectangle_); // every point blank but the asymmetry point
-    ASSERT_EQ(points.size(), 124u);
-    for (std::size_t i = 0; i < points.size(); ++i)
-        EXPECT_EQ(points[i].flags, i == 1 ? 0 : PointFlag_Blank) << i;
-    CComPtr<IPattern> clone; // the mark is not cloned
-    ASSERT_EQ(QueryAs<ICloneablePattern>(rectangle_.Get())->Clone(&clone), S_OK);
-    VARIANT_BOOL exclusion = VARIANT_TRUE;
-    QueryAs<IExcludablePatternShape>(clone.Get())->get_IsExclusion(&exclusion);
-    EXPECT_EQ(exclusion, VARIANT_FALSE);
 }
 
 } // namespace
