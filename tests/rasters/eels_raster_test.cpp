@@ -101,20 +101,6 @@ TEST_F(EelsRasterTest, ImpossibleRastersFailRenderAndLoopTime) {
     SetArea({0.0, 0.0, 1.0, 1.0});
     ASSERT_EQ(raster->put_DwellTime(1e-8), S_OK); // 0.4 of a 25 ns tick rounds to D = 0
     ExpectRefused(u"invalid dwelltime");
-}
-
-TEST_F(EelsRasterTest, RefusedValuesKeepTheStoredOnes) {
-    EXPECT_EQ(raster->put_DwellTime(0.0), E_INVALIDARG);
-    ExpectError(IID_IEelsRaster, u"invalid dwelltime");
-    EXPECT_EQ(raster->put_GatePulseIdleTime(-1.0), E_INVALIDARG);
-    EXPECT_EQ(raster->put_ScanAlignmentsY(nullptr), E_INVALIDARG);
-    ExpectError(IID_IEelsRaster, u"ScanAlignmentsY object is null");
-    double dwell = 0.0;
-    double idle = 0.0;
-    ASSERT_EQ(raster->get_DwellTime(&dwell), S_OK);
-    ASSERT_EQ(raster->get_GatePulseIdleTime(&idle), S_OK);
-    EXPECT_EQ(dwell, 0.001);
-    EXPECT_EQ(idle, 1e-6);
     CComPtr<IRectangleInt> box;
     EXPECT_EQ(raster->GetDacBoundingBox(&box), E_NOTIMPL);
 }

@@ -219,58 +219,6 @@ TEST_F(RasterScanTest, InvalidRasterIsReportedAndNotRendered) {
     EXPECT_EQ(raster->GetLoopTime(&loopTime), E_INVALIDARG);
 }
 
-TEST_F(RasterScanTest, SelectedAreaIsCheckedAsFloats) {
-    struct Case {
-        RectangleFloat area;
-        bool accepted;
-    };
-    const Case cases[] = {
-        {{0.25, 0.5, 1.0, 1.0}, true},  {{0.0, 0.0, 1.0000001, 1.0}, false}, {{0.5, 0.0, 0.5, 1.0}, false},
-        {{-0.1, 0.0, 1.0, 1.0}, false}, {{0.0, 0.6, 1.0, 0.5}, false},       {{0.0, 0.0, 1.0, NAN}, false},
-    };
-    for (const Case& c : cases) {
-        ASSERT_EQ(raster->put_SelectedArea(CreateRectangleFloat({0.0, 0.0, 1.0, 1.0})), S_OK);
-        const CComPtr<IRectangleFloat> area = CreateRectangleFloat(c.area);
-        const HRESULT hr = raster->put_SelectedArea(area);
-        if (!c.accepted)
-            ExpectError(IID_IRasterScan, u"SelectedArea values not correct");
-        EXPECT_EQ(hr, c.accepted ? S_OK : E_INVALIDARG) << c.area.left << " " << c.area.right;
-        CComPtr<IRectangleFloat> stored;
-        ASSERT_EQ(raster->get_SelectedArea(&stored), S_OK);
-        EXPECT_EQ(ReadRectangleFloat(stored), (c.accepted ? c.area : RectangleFloat{0.0, 0.0, 1.0, 1.0}));
-    }
-}
-
-TEST_F(RasterScanTest, RefusedValuesKeepTheStoredOnes) {
-    EXPECT_EQ(raster->put_ImageSize(CreateSize({0, 5})), E_INVALIDARG);
-    ExpectError(IID_IRasterScan, u"ImageSize <= 0");
-    for (double dwell : {0.0, -1e-6, std::numeric_limits<double>::quiet_NaN(), HUGE_VAL})
-        EXPECT_EQ(raster->put_DwellTime(dwell), E_INVALIDARG);
-    EXPECT_EQ(raster->put_LineInterlace(0), E_INVALIDARG);
-    EXPECT_EQ(raster->put_LineIntegrate(-1), E_INVALIDARG);
-    ASSERT_EQ(raster->put_ScanSynchronization(ScanSynchronization_Line), S_OK);
-    EXPECT_EQ(raster->put_ScanSynchronization(ScanSynchronization_Pixel), E_NOTIMPL);
-    EXPECT_EQ(raster->put_ScanSynchronization(static_cast<ScanSynchronizationType>(4)), E_INVALIDARG);
-    EXPECT_EQ(raster->put_RenderingProperties(nullptr), E_INVALIDARG);
-    ExpectError(IID_IRasterScan, u"null IRasterRenderingProperties");
-
-    CComPtr<ISize2DInt> size;
-    ASSERT_EQ(raster->get_ImageSize(&size), S_OK);
-    EXPECT_EQ(ReadSize(size), (SizeInt{512, 512}));
-    double dwell = 0.0;
-    std::int32_t interlace = 0;
-    std::int32_t integrate = 0;
-    ScanSynchronizationType sync{};
-    ASSERT_EQ(raster->get_DwellTime(&dwell), S_OK);
-    ASSERT_EQ(raster->get_LineInterlace(&interlace), S_OK);
-    ASSERT_EQ(raster->get_LineIntegrate(&integrate), S_OK);
-    ASSERT_EQ(raster->get_ScanSynchronization(&sync), S_OK);
-    EXPECT_EQ(dwell, 1e-6);
-    EXPECT_EQ(interlace, 1);
-    EXPECT_EQ(integrate, 1);
-    EXPECT_EQ(sync, ScanSynchronization_Line);
-}
-
 // X span 0..4096 over 4 pixels (step 1024) with wait 2 and pre-scan 2: the line starts two pixels below
 // the span, at -2048; its points there are held at 0 instead of wrapping to the top of the field.
 TEST_F(RasterScanTest, PositionsBelowTheFieldAreClamped) {

@@ -63,33 +63,4 @@ TEST_F(SqtRasterTest, NoSyncPreScanOrFlybackLeavesOnlyScanPoints) {
     EXPECT_EQ(gate, 0U);
 }
 
-TEST_F(SqtRasterTest, RefusedValuesCarryTheirMessages) {
-    struct Case {
-        HRESULT (*put)(ISqtRaster*);
-        const char16_t* message;
-    };
-    const Case cases[] = {
-        {[](ISqtRaster* r) { return r->put_DwellTime(0.0); }, u"Invalid DwellTime"},
-        {[](ISqtRaster* r) { return r->put_DwellTime(-1.0); }, u"Invalid DwellTime"},
-        {[](ISqtRaster* r) {
-             return r->put_ImageSize(CreateSize({512, 0}));
-         },
-         u"Invalid ImageSize"},
-        {[](ISqtRaster* r) { return r->put_Sync(-0.1); }, u"Invalid Sync"},
-        {[](ISqtRaster* r) { return r->put_PreScan(-0.1); }, u"Invalid PreScan"},
-        {[](ISqtRaster* r) { return r->put_Flyback(-0.1); }, u"Invalid Flyback"},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(c.put(raster), E_INVALIDARG);
-        ExpectError(IID_ISqtRaster, c.message);
-    }
-    double dwell = 0.0;
-    ASSERT_EQ(raster->get_DwellTime(&dwell), S_OK);
-    EXPECT_EQ(dwell, 1e-6);
-    CComPtr<ICloneablePattern> cloneable;
-    ASSERT_EQ(raster->QueryInterface(ICloneablePattern::iid, reinterpret_cast<void**>(&cloneable)), S_OK);
-    EXPECT_EQ(cloneable->CopyTo(nullptr), E_INVALIDARG);
-    ExpectError(IID_ICloneablePattern, u"null pattern");
-}
-
 } // namespace

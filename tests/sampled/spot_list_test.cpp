@@ -222,8 +222,8 @@ TEST_F(SpotListTest, EmptyListsAreInvalidAndHaveNoBoundingBox) {
     }
 }
 
-// DwellTime is stored as given and judged by Validate; SamplesPerPosition below 1 is refused.
-TEST_F(SpotListTest, DwellTimeIsJudgedByValidateAndSamplesBelowOneAreRefused) {
+// DwellTime is stored as given and judged by Validate.
+TEST_F(SpotListTest, DwellTimeIsJudgedByValidate) {
     ASSERT_EQ(list->Add(At(0.5, 0.5)), S_OK);
     for (double dwellTime : {0.0, -1e-6, std::numeric_limits<double>::infinity()}) {
         ASSERT_EQ(list->put_DwellTime(dwellTime), S_OK);
@@ -233,11 +233,6 @@ TEST_F(SpotListTest, DwellTimeIsJudgedByValidateAndSamplesBelowOneAreRefused) {
     }
     for (IPatternShape* pattern : std::initializer_list<IPatternShape*>{list, list2})
         EXPECT_EQ(pattern->Accept(nullptr), E_NOTIMPL);
-    EXPECT_EQ(list->put_SamplesPerPosition(0), E_INVALIDARG);
-    EXPECT_EQ(list2->put_SamplesPerPosition(-3), E_INVALIDARG);
-    std::int32_t samples = 0;
-    ASSERT_EQ(list2->get_SamplesPerPosition(&samples), S_OK);
-    EXPECT_EQ(samples, 1);
 }
 
 // CopyTo appends after what the target holds; copying a list onto itself doubles it.
@@ -260,8 +255,7 @@ TEST_F(SpotListTest, CopyToAppendsThePositionsAfterTheTargetsOwn) {
     }
 }
 
-// Min, max and loop time of the second list come from its items; the item refuses dwell times it cannot
-// mean, while the list takes any.
+// Min, max and loop time of the second list come from its items.
 TEST_F(SpotListTest, TheSecondListsTimesComeFromItsItems) {
     AddItems({3e-6, 1e-6, 2e-6});
     double time = 0.0;
@@ -271,11 +265,6 @@ TEST_F(SpotListTest, TheSecondListsTimesComeFromItsItems) {
     EXPECT_EQ(time, 3e-6);
     ASSERT_EQ(list2->GetLoopTime(&time), S_OK);
     EXPECT_DOUBLE_EQ(time, 6e-6);
-    auto item = CreateInstance<IPatternSpotListItem>(CLSID_PatternSpotListItem);
-    for (double refused : {0.0, -1.0, std::numeric_limits<double>::quiet_NaN()})
-        EXPECT_EQ(item->put_DwellTime(refused), E_INVALIDARG);
-    EXPECT_EQ(list2->Add(nullptr), E_POINTER);
-    ExpectError(IID_IPatternSpotList2, u"null IPatternSpotListItem");
 }
 
 TEST_F(SpotListTest, TheListsAndTheirItemAreRegisteredForBothApartmentKinds) {

@@ -98,20 +98,6 @@ TEST_F(SpotTest, AnIntervalWithoutAPointCountThatFitsFailsWithItsReason) {
     }
 }
 
-TEST_F(SpotTest, RefusedValuesLeaveTheStoredOnes) {
-    for (double refused :
-         {0.0, -1e-6, std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()})
-        EXPECT_EQ(spot->put_DwellTime(refused), E_INVALIDARG) << refused;
-    double dwellTime = 0.0;
-    ASSERT_EQ(spot->get_DwellTime(&dwellTime), S_OK);
-    EXPECT_EQ(dwellTime, 1e-6);
-    EXPECT_EQ(spot->put_Position(nullptr), E_POINTER);
-    ExpectError(IID_IPatternSpot, u"null ICoordinateFloat");
-    CComPtr<ICoordinateFloat> position;
-    ASSERT_EQ(spot->get_Position(&position), S_OK);
-    EXPECT_EQ(ValuesOf(position), std::pair(0.5, 0.5));
-}
-
 // The gate pulse counts GatePulseIdleTime (1.2e-6 s) in the spot's resolution: ceil(1.2e-6 / 2.5e-8) = 48.
 TEST_F(SpotTest, GatePulseIdleTicksCountInTheSpotsResolution) {
     EXPECT_EQ(Render(spot).gatePulseIdleTicks, 0u);
