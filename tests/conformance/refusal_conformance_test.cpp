@@ -32,6 +32,7 @@ struct KeyValues {
 
 // Reasons of plain refusals: the library gives no text of its own.
 #define REFUSED(key) key ": value refused (0x80070057)"
+#define NULL_OBJECT(key) key ": " key " object is null (0x80070057)"
 constexpr const char* kDwells = R"([0, -1e-6, "NaN", "Inf"])";
 constexpr const char* kTriangle = R"({"AddPoint": [[0.125, 0.125], [0.875, 0.125], [0.5, 0.875]],
                                       "ScanStrategy": {"PitchX": 0.125, "PitchY": 0.125}})";
@@ -45,9 +46,8 @@ const KeyValues kRefusals[] = {
     {"PatternLine", "{}", "Begin", "[[1.0000001, 0.5], [-0.1, 0.5], [0.5, \"NaN\"]]",
      "Begin: Begin values not correct (0x80070057)"},
     {"PatternLine", "{}", "End", "[[0.5, -0.1]]", "End: End values not correct (0x80070057)"},
-    {"PatternLine", "{}", "End", "[null]", "End: End object is null (0x80070057)"},
-    {"PatternLine", "{}", "TransformationMatrix", "[null]",
-     "TransformationMatrix: TransformationMatrix object is null (0x80070057)"},
+    {"PatternLine", "{}", "End", "[null]", NULL_OBJECT("End")},
+    {"PatternLine", "{}", "TransformationMatrix", "[null]", NULL_OBJECT("TransformationMatrix")},
 
     {"PatternRectangle", R"({"Rectangle": [0.1, 0.2, 0.3, 0.4], "ScanStrategy": {"PitchX": 0.05}})",
      "BeginDwellTime", kDwells, REFUSED("BeginDwellTime")},
@@ -56,21 +56,19 @@ const KeyValues kRefusals[] = {
     {"PatternRectangle", "{}", "ScanStrategy",
      R"([{"PitchX": 1}, {"PitchX": 0}, {"PitchX": -0.1}, {"PitchX": "NaN"}, {"PitchY": 1}, {"PitchY": 0}])",
      REFUSED("ScanStrategy")},
-    {"PatternRectangle", "{}", "ScanStrategy", "[null]",
-     "ScanStrategy: ScanStrategy object is null (0x80070057)"},
+    {"PatternRectangle", "{}", "ScanStrategy", "[null]", NULL_OBJECT("ScanStrategy")},
     // Left of the field, past the right edge, inverted in X, inverted in Y.
     {"PatternRectangle", "{}", "Rectangle",
      "[[-0.1, 0, 0.5, 0.5], [0, 0, 1.1, 0.5], [0.6, 0, 0.5, 0.5], [0, 0.6, 0.5, 0.5]]",
      "Rectangle: Rectangle values not correct (0x80070057)"},
-    {"PatternRectangle", "{}", "Rectangle", "[null]", "Rectangle: Rectangle object is null (0x80070057)"},
+    {"PatternRectangle", "{}", "Rectangle", "[null]", NULL_OBJECT("Rectangle")},
 
     {"PatternCircle", R"({"InnerRadius": 0.1})", "InnerDwellTime", kDwells, REFUSED("InnerDwellTime")},
     {"PatternCircle", "{}", "OuterDwellTime", kDwells, REFUSED("OuterDwellTime")},
     {"PatternCircle", "{}", "OuterRadius", "[1.01]", REFUSED("OuterRadius")},
     {"PatternCircle", "{}", "InnerRadius", "[-0.01]", REFUSED("InnerRadius")},
     {"PatternCircle", "{}", "InnerCircleBlankingTime", "[-1e-9]", REFUSED("InnerCircleBlankingTime")},
-    {"PatternCircle", "{}", "ScanStrategy", "[null]",
-     "ScanStrategy: ScanStrategy object is null (0x80070057)"},
+    {"PatternCircle", "{}", "ScanStrategy", "[null]", NULL_OBJECT("ScanStrategy")},
     {"PatternCircle", "{}", "Center", "[null]", "Center: null ICoordinateFloat (0x80004003)"},
     {"PatternCircle", "{}", "Center", "[[1.5, 0.5]]", "Center: Origin values not correct (0x80070057)"},
 
@@ -110,8 +108,7 @@ const KeyValues kRefusals[] = {
      "SelectedArea: SelectedArea values not correct (0x80070057)"},
     {"EelsRaster", R"({"DwellTime": 2e-3})", "DwellTime", "[0]", "DwellTime: invalid dwelltime (0x80070057)"},
     {"EelsRaster", "{}", "GatePulseIdleTime", "[-1]", REFUSED("GatePulseIdleTime")},
-    {"EelsRaster", "{}", "ScanAlignmentsY", "[null]",
-     "ScanAlignmentsY: ScanAlignmentsY object is null (0x80070057)"},
+    {"EelsRaster", "{}", "ScanAlignmentsY", "[null]", NULL_OBJECT("ScanAlignmentsY")},
     {"SqtRaster", R"({"DwellTime": 2e-6})", "DwellTime", "[0, -1]",
      "DwellTime: Invalid DwellTime (0x80070057)"},
     {"SqtRaster", "{}", "ImageSize", "[[512, 0]]", "ImageSize: Invalid ImageSize (0x80070057)"},
@@ -141,22 +138,17 @@ const KeyValues kRefusals[] = {
     {"PatternRenderingProperties", "{}", "PostBlankingTime", R"(["NaN"])", REFUSED("PostBlankingTime")},
     {"PatternRenderingProperties", "{}", "PatternStartAsymmetryTime", "[-5e-8]",
      REFUSED("PatternStartAsymmetryTime")},
-    {"PatternRenderingProperties", "{}", "PatternAlignmentsX", "[null]",
-     "PatternAlignmentsX: PatternAlignmentsX object is null (0x80070057)"},
-    {"PatternRenderingProperties", "{}", "PatternAlignmentsY", "[null]",
-     "PatternAlignmentsY: PatternAlignmentsY object is null (0x80070057)"},
-    {"RasterRenderingProperties", "{}", "RasterAlignmentsX", "[null]",
-     "RasterAlignmentsX: RasterAlignmentsX object is null (0x80070057)"},
-    {"RasterRenderingProperties", "{}", "RasterAlignmentsY", "[null]",
-     "RasterAlignmentsY: RasterAlignmentsY object is null (0x80070057)"},
+    {"PatternRenderingProperties", "{}", "PatternAlignmentsX", "[null]", NULL_OBJECT("PatternAlignmentsX")},
+    {"PatternRenderingProperties", "{}", "PatternAlignmentsY", "[null]", NULL_OBJECT("PatternAlignmentsY")},
+    {"RasterRenderingProperties", "{}", "RasterAlignmentsX", "[null]", NULL_OBJECT("RasterAlignmentsX")},
+    {"RasterRenderingProperties", "{}", "RasterAlignmentsY", "[null]", NULL_OBJECT("RasterAlignmentsY")},
 
     {"ShapeRectangle", R"({"Rectangle": [0.1, 0.2, 0.3, 0.4], "DACRangeX": [10, 20]})", "Rectangle",
      R"([[0.5, 0.1, 0.4, 0.2], [0.1, 0.5, 0.2, 0.4], [-0.1, 0.1, 0.2, 0.2], [0.1, 0.1, 0.2, 1.0000001],
          ["NaN", 0.1, 0.2, 0.2]])",
      "Rectangle: Rectangle values not correct (0x80070057)"},
-    {"ShapeRectangle", "{}", "Rectangle", "[null]", "Rectangle: Rectangle object is null (0x80070057)"},
-    {"ShapeRectangle", "{}", "TransformationMatrix", "[null]",
-     "TransformationMatrix: TransformationMatrix object is null (0x80070057)"},
+    {"ShapeRectangle", "{}", "Rectangle", "[null]", NULL_OBJECT("Rectangle")},
+    {"ShapeRectangle", "{}", "TransformationMatrix", "[null]", NULL_OBJECT("TransformationMatrix")},
     {"ShapeCircle", "{}", "DACRangeX", "[null]", "DACRangeX: The range object is null (0x80070057)"},
     {"ShapePolygon", "{}", "DACRangeY", "[null]", "DACRangeY: The range object is null (0x80070057)"},
     {"ShapeCircle", R"({"Center": [0.25, 0.75], "InnerRadius": 0.375, "OuterRadius": 0.375})", "Center",
@@ -205,6 +197,7 @@ const KeyValues kAccepted[] = {
     {"PatternSpotList", "{}", "DwellTime", "[0, -1e-6]", nullptr},
 };
 #undef REFUSED
+#undef NULL_OBJECT
 
 // The JSON value with the strings "NaN" and "Inf" replaced by those numbers, which JSON cannot write.
 Json WithSpecialNumbers(Json value) {
