@@ -6,6 +6,7 @@
 #include "sampled/spot_list_item.h"
 #include "sampled/spot_pattern.h"
 #include "sampled/step_pattern.h"
+#include "sampled/wobble_pattern.h"
 
 namespace Norvane::Lumis::Scanning {
 
@@ -21,6 +22,8 @@ std::vector<ClassEntry> SampledClassEntries() {
          &CreateComObject<CPatternSpotList2>},
         {CLSID_PatternStep, "PatternStep", "Beamweaver.PatternStep", ThreadingModel::Free,
          &CreateComObject<CPatternStep>},
+        {CLSID_PatternWobble, "PatternWobble", "Beamweaver.PatternWobble", ThreadingModel::Free,
+         &CreateComObject<CPatternWobble>},
     };
 }
 

@@ -169,6 +169,19 @@ const PatternCase kPatterns[] = {
      .exclusionAware = false,
      .renderErrorInterface = &IID_IPatternStep,
      .loopsPlayed = 2.0},
+    // 40 samples of one tick in one sub pattern; the axes are set in place on the pattern's own objects.
+    {.name = "PatternWobble",
+     .job = R"({"DwellTime": 2e-4, "Count": 40, "X": {"Amplitude": 0.25, "Frequency": 50, "Phase": 0.5},
+                "Y": [0.125, 75, 1.5], "AcquisitionUpdateInterval": 0.5, "EnableGatePulse": true,
+                "ScanSynchronizationSource": 1})",
+     .points = 40,
+     .subPatterns = 1,
+     .invalidJob = nullptr,
+     .invalidDescription = u"",
+     .validDescription = u"OK",
+     .nullTargetMessage = u"null pattern",
+     .exclusionAware = false,
+     .renderErrorInterface = &IID_IPatternWobble},
 };
 
 CComPtr<IPattern> Build(const char* className, const std::string& job) {
