@@ -10,8 +10,6 @@ constexpr double kTwoPi = 2.0 * 3.141592653589793;
 constexpr double kFullScale = 65535.0;
 constexpr std::uint16_t kCentre = 32768;
 
-} // namespace
-
 double WobbleAxisValue(const WobbleAxisValues& axis, double t) {
     return std::sin(t * axis.frequency * kTwoPi + axis.phase) * axis.amplitude + 0.5;
 }
@@ -26,6 +24,8 @@ std::uint16_t WobbleDac(double v) {
         return 65535;
     return static_cast<std::uint16_t>(dac);
 }
+
+} // namespace
 
 void WriteWobblePoints(std::span<PatternPoint> points, const WobbleValues& values) {
     for (std::size_t i = 0; i < points.size(); ++i) {

@@ -27,15 +27,10 @@ struct WobbleValues {
     WobbleAxisValues y;
 };
 
-// v(t) of the axis.
-double WobbleAxisValue(const WobbleAxisValues& axis, double t);
-
+// Writes the samples of values into points, one per point from t = 0. Each axis lands on
 // floor(v * 65535 + 0.5) held within 0..65535, so amplitudes above 0.5 flatten on the field's edges
-// instead of wrapping. A NaN (an infinite or NaN amplitude, frequency or phase) parks the beam at the
-// centre, 32768, where an axis without amplitude is.
-std::uint16_t WobbleDac(double v);
-
-// Writes the samples of values into points, one per point from t = 0.
+// instead of wrapping; a v that is not a number (from an infinite or NaN amplitude, frequency or phase)
+// parks the beam at the centre, 32768, where an axis without amplitude is.
 void WriteWobblePoints(std::span<PatternPoint> points, const WobbleValues& values);
 
 } // namespace Norvane::Lumis::Scanning
