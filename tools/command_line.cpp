@@ -40,7 +40,9 @@ Values: numbers, booleans and strings as they are. Geometry values as arrays of 
   size [width, height], matrix [m0, m1, m2, m3, m4, m5].
   Object values (rendering properties, alignments, ...) as nested job objects, whose "class" may be
   left out where the property's type fixes it: the property's current value is read, the nested keys are
-  set on it in file order and it is put back. null passes no object.
+  set on it in file order and it is put back. null passes no object. A read-only property holding an
+  object (a wobble's "X" and "Y") is set in place: its object takes the nested keys, without "class",
+  and is not put back.
   A method that takes one argument takes an array and is called once per element.
 Example:
   { "class": "PatternLine", "Begin": [0.1, 0.2], "End": [0.8, 0.9], "Pitch": 0.05,

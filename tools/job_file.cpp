@@ -96,18 +96,23 @@ CComPtr<IUnknown> ObjectIn(const VARIANT& value) {
     return nullptr;
 }
 
+// The object the owner's getter of member hands out; null when it holds none.
+CComPtr<IUnknown> CurrentObject(const AutomationObject& owner, const DispatchMember& member,
+                                const std::string& path) {
+    CComVariant value;
+    const CallOutcome outcome = owner.Get(member, &value);
+    if (!outcome.Succeeded())
+        Fail(path,
+             "reading the current value failed: " + DescribeFailure(outcome.text, outcome.hr, "call failed"));
+    return ObjectIn(value);
+}
+
 // The member's current value when it has a getter and holds an object, else a new default object.
 CComPtr<IUnknown> CurrentOrDefaultObject(const ParamType& type, const CurrentValue& current,
                                          const std::string& path) {
-    if (current.member != nullptr && current.member->get != nullptr) {
-        CComVariant value;
-        const CallOutcome outcome = current.owner->Get(*current.member, &value);
-        if (!outcome.Succeeded())
-            Fail(path, "reading the current value failed: " +
-                           DescribeFailure(outcome.text, outcome.hr, "call failed"));
-        if (CComPtr<IUnknown> object = ObjectIn(value))
+    if (current.member != nullptr && current.member->get != nullptr)
+        if (CComPtr<IUnknown> object = CurrentObject(*current.owner, *current.member, path))
             return object;
-    }
     return CreateDefaultObject(type, path);
 }
 
@@ -154,6 +159,24 @@ void SetProperty(const AutomationObject& target, const DispatchMember& member, c
     const CallOutcome outcome = target.Put(member, argument);
     if (!outcome.Succeeded())
         Fail(path, ReasonFor(outcome, type));
+}
+
+// A read-only property holding an object is changed where it is: the object its getter hands out takes
+// the keys (or the positional values) and is not put back, since there is no setter to put it with.
+void SetInPlace(const AutomationObject& target, const DispatchMember& member, const Json& value,
+                const std::string& path) {
+    if (!value.is_object() && !value.is_array())
+        Fail(path, std::string("read-only property of ") + target.InterfaceName() +
+                       ": its object takes a JSON object of its keys or an array of its property values");
+    if (value.is_object() && value.contains("class"))
+        Fail(Child(path, "class"), "a read-only property keeps its own object; no class can be given");
+    CComPtr<IUnknown> object = CurrentObject(target, member, path);
+    if (!object)
+        Fail(path, std::string("read-only property of ") + target.InterfaceName() + " without an object");
+    if (value.is_array())
+        ApplyPositional(object, value, path);
+    else
+        ApplyKeys(AutomationObject(object, path), value, path);
 }
 
 void CallAndCheck(const AutomationObject& target, const DispatchMember& member,
@@ -209,6 +232,8 @@ void ApplyKey(const AutomationObject& target, std::string_view key, const Json& 
         SetProperty(target, *member, value, path);
     else if (member->method != nullptr)
         CallMethod(target, *member, value, path);
+    else if (member->get != nullptr && IsObjectType(member->get->result))
+        SetInPlace(target, *member, value, path);
     else
         Fail(path, std::string("read-only property of ") + target.InterfaceName());
 }

@@ -11,6 +11,9 @@
 // An object without "class" starts from the member's current value (its getter hands out a new copy) or,
 // where there is no getter or no value, from a new object of the default class of the member's
 // interface; its keys are applied and the object is put, as the library's own clients do.
+// A read-only property whose value is an object (a wobble's "X" and "Y" axes) is set in place: its
+// current object takes the nested keys or the array of values and is not put back; "class" cannot be
+// given there.
 // A key naming a method with one argument takes an array and calls the method once per element.
 #pragma once
 

@@ -108,6 +108,14 @@ class IPatternImpl : public CComObjectRootBase,
     ObjectMutex& Mutex() { return mutex_; }
     bool GatePulseEnabled() const { return enableGatePulse_.load(); }
     double AcquisitionUpdateInterval() const { return acquisitionUpdateInterval_.load(); }
+    ScanSynchronizationSource SynchronizationSource() const { return synchronizationSource_.load(); }
+
+    // Puts AcquisitionUpdateInterval, EnableGatePulse and ScanSynchronizationSource on target, in this order.
+    void CopyAcquisitionPropertiesTo(IPattern* target) const {
+        CheckResult(target->put_AcquisitionUpdateInterval(AcquisitionUpdateInterval()));
+        CheckResult(target->put_EnableGatePulse(ToVariantBool(GatePulseEnabled())));
+        CheckResult(target->put_ScanSynchronizationSource(SynchronizationSource()));
+    }
 
     // Calls the object's own Validate and throws its description when the pattern is not valid.
     void ValidateOrThrow() {

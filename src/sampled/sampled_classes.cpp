@@ -5,6 +5,8 @@
 #include "sampled/spot_list2.h"
 #include "sampled/spot_list_item.h"
 #include "sampled/spot_pattern.h"
+#include "sampled/step_pattern.h"
+#include "sampled/wobble_pattern.h"
 
 namespace Norvane::Lumis::Scanning {
 
@@ -18,6 +20,10 @@ std::vector<ClassEntry> SampledClassEntries() {
          ThreadingModel::Both, &CreateComObject<CPatternSpotListItem>},
         {CLSID_PatternSpotList2, "PatternSpotList2", "Beamweaver.PatternSpotList2", ThreadingModel::Both,
          &CreateComObject<CPatternSpotList2>},
+        {CLSID_PatternStep, "PatternStep", "Beamweaver.PatternStep", ThreadingModel::Free,
+         &CreateComObject<CPatternStep>},
+        {CLSID_PatternWobble, "PatternWobble", "Beamweaver.PatternWobble", ThreadingModel::Free,
+         &CreateComObject<CPatternWobble>},
     };
 }
 

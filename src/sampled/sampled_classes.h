@@ -7,8 +7,8 @@
 
 namespace Norvane::Lumis::Scanning {
 
-// The spot (free-threaded) and the two spot lists with their item, which are registered for both
-// apartment kinds ("Beamweaver.PatternSpotList").
+// The spot, the step and the wobble (free-threaded) and the two spot lists with their item, which are
+// registered for both apartment kinds ("Beamweaver.PatternSpotList").
 std::vector<ClassEntry> SampledClassEntries();
 
 } // namespace Norvane::Lumis::Scanning

@@ -1,6 +1,7 @@
 // What every creatable class shares, checked once over the class table and the sibling components'
-// classes: creation, the QueryInterface rules, automation names, out-pointer checks, reference counts and
-// the module count, error information, aggregation. A class joins by being in a table.
+// classes (and, for the rules that do not depend on creation, over the objects reached through another
+// object's property): creation, the QueryInterface rules, automation names, out-pointer checks, reference
+// counts and the module count, error information, aggregation. A class joins by being in a table.
 #include "conformance/conformance_support.h"
 
 #include "common/error_info_probe.h"
@@ -61,8 +62,7 @@ TEST_P(ClassConformance, IsCreatedByClassIdentifierProgIdAndName) {
     EXPECT_NE(AutomationInterfaceOf(Create()), nullptr) << "every class has a described automation interface";
 }
 
-TEST_P(ClassConformance, QueryInterfaceIsReflexiveSymmetricAndTransitiveWithOneIdentity) {
-    auto object = Create();
+void ExpectQueryInterfaceRules(IUnknown* object) {
     const auto answered = AnsweredInterfaces(object);
     ASSERT_GE(answered.size(), 3u); // IUnknown, IDispatch and the class's own interface at least
     IUnknown* identity = Query(object, IUnknown::iid);
@@ -84,9 +84,12 @@ TEST_P(ClassConformance, QueryInterfaceIsReflexiveSymmetricAndTransitiveWithOneI
     }
 }
 
-TEST_P(ClassConformance, DispatchIdentifiersFollowTheMemberTablesWhateverTheCase) {
-    auto object = Create();
-    CComPtr<IDispatch> dispatch = QueryAs<IDispatch>(object.Get());
+TEST_P(ClassConformance, QueryInterfaceIsReflexiveSymmetricAndTransitiveWithOneIdentity) {
+    ExpectQueryInterfaceRules(Create());
+}
+
+void ExpectDispatchIdentifiers(IUnknown* object) {
+    CComPtr<IDispatch> dispatch = QueryAs<IDispatch>(object);
     ASSERT_TRUE(dispatch);
     UINT count = 0;
     ASSERT_EQ(dispatch->GetTypeInfoCount(&count), S_OK);
@@ -113,6 +116,10 @@ TEST_P(ClassConformance, DispatchIdentifiersFollowTheMemberTablesWhateverTheCase
     EXPECT_EQ(id, DISPID_UNKNOWN);
 }
 
+TEST_P(ClassConformance, DispatchIdentifiersFollowTheMemberTablesWhateverTheCase) {
+    ExpectDispatchIdentifiers(Create());
+}
+
 // Getters refuse a null out pointer with E_POINTER; the shapes' range getters report it as an invalid
 // argument with a message, as their clients expect.
 HRESULT RefusalOfNullOutPointer(const InterfaceDescription& owner, const MemberDescription& member) {
@@ -120,8 +127,7 @@ HRESULT RefusalOfNullOutPointer(const InterfaceDescription& owner, const MemberD
     return name == "IShape.DACRangeX" || name == "IShape.DACRangeY" ? E_INVALIDARG : E_POINTER;
 }
 
-TEST_P(ClassConformance, NullOutPointersAreRefusedByEveryGetterAndResultOnlyMethod) {
-    auto object = Create();
+void ExpectNullOutPointersRefused(IUnknown* object) {
     for (const DescribedInterface& described : DescribedInterfaces(object)) {
         for (const MemberDescription& member : described.description->members) {
             if (member.callWithNullResult == nullptr)
@@ -136,6 +142,10 @@ TEST_P(ClassConformance, NullOutPointersAreRefusedByEveryGetterAndResultOnlyMeth
             SetErrorInfo(0, nullptr);
         }
     }
+}
+
+TEST_P(ClassConformance, NullOutPointersAreRefusedByEveryGetterAndResultOnlyMethod) {
+    ExpectNullOutPointersRefused(Create());
 }
 
 TEST_P(ClassConformance, ReleasingTheLastReferenceLetsTheModuleUnload) {
@@ -227,6 +237,57 @@ TEST_P(ClassConformance, AggregatesOnlyThroughIUnknown) {
 
 INSTANTIATE_TEST_SUITE_P(EveryClass, ClassConformance, ::testing::ValuesIn(AllClasses()),
                          [](const auto& row) { return row.param.name; });
+
+// Objects a client reaches only through a property of another object (a wobble's axes) follow the same
+// QueryInterface, automation-name and out-pointer rules. Such an object joins with a row here.
+struct ReachableCase {
+    const char* owner;    // the class created, with its defaults
+    const char* property; // the property that hands the object out
+};
+
+const ReachableCase kReachable[] = {{"PatternWobble", "X"}, {"PatternWobble", "Y"}};
+
+void PrintTo(const ReachableCase& c, std::ostream* out) {
+    *out << c.owner << "." << c.property;
+}
+
+class ReachableConformance : public ::testing::TestWithParam<ReachableCase> {
+  protected:
+    void SetUp() override {
+        Norvane::Lumis::Scanning::RegisterComponents();
+        SetErrorInfo(0, nullptr);
+    }
+
+    // The object the owner's property hands out, read by name through its automation interface.
+    CComPtr<IUnknown> Reach() const {
+        CComPtr<IDispatch> owner = BuildObject(GetParam().owner, "{}");
+        std::u16string name = Utf8ToUtf16(GetParam().property);
+        LPOLESTR names[] = {name.data()};
+        DISPID id = DISPID_UNKNOWN;
+        EXPECT_EQ(owner->GetIDsOfNames(GUID_NULL, names, 1, 0, &id), S_OK);
+        DISPPARAMS none{nullptr, nullptr, 0, 0};
+        CComVariant value;
+        EXPECT_EQ(owner->Invoke(id, GUID_NULL, 0, DISPATCH_PROPERTYGET, &none, &value, nullptr, nullptr),
+                  S_OK);
+        EXPECT_EQ(value.vt, VT_DISPATCH);
+        return value.vt == VT_DISPATCH ? QueryAs<IUnknown>(value.pdispVal) : CComPtr<IUnknown>();
+    }
+};
+
+TEST_P(ReachableConformance, QueryInterfaceIsReflexiveSymmetricAndTransitiveWithOneIdentity) {
+    ExpectQueryInterfaceRules(Reach());
+}
+
+TEST_P(ReachableConformance, DispatchIdentifiersFollowTheMemberTablesWhateverTheCase) {
+    ExpectDispatchIdentifiers(Reach());
+}
+
+TEST_P(ReachableConformance, NullOutPointersAreRefusedByEveryGetterAndResultOnlyMethod) {
+    ExpectNullOutPointersRefused(Reach());
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryReachableObject, ReachableConformance, ::testing::ValuesIn(kReachable),
+                         [](const auto& row) { return std::string(row.param.owner) + row.param.property; });
 
 } // namespace
 } // namespace conformance

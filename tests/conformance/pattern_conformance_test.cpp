@@ -8,6 +8,7 @@
 
 #include <beamweaver/pattern.h>
 #include <beamweaver/spot.h>
+#include <beamweaver/step_wobble.h>
 
 #include <gtest/gtest.h>
 
@@ -45,6 +46,8 @@ struct PatternCase {
     bool exclusionAware = true;
     // The interface a failed Render reports against.
     const IID* renderErrorInterface = &IID_IExclusionAwarePattern;
+    // How many loop times one rendering plays.
+    double loopsPlayed = 1.0;
 };
 
 const PatternCase kPatterns[] = {
@@ -153,6 +156,32 @@ const PatternCase kPatterns[] = {
      .loopTimeValidates = false,
      .exclusionAware = false,
      .renderErrorInterface = &IID_IPatternSpotList2},
+    // 4000 points of 2.5e-8 s per line, two lines in two sub patterns: 8000 points. The loop time is one
+    // line.
+    {.name = "PatternStep",
+     .job = R"({"LineTime": 1e-4, "AcquisitionUpdateInterval": 0.5, "EnableGatePulse": true,
+                "ScanSynchronizationSource": 1})",
+     .points = 8000,
+     .subPatterns = 2,
+     .invalidJob = nullptr,
+     .invalidDescription = u"",
+     .validDescription = u"OK",
+     .exclusionAware = false,
+     .renderErrorInterface = &IID_IPatternStep,
+     .loopsPlayed = 2.0},
+    // 40 samples of one tick in one sub pattern; the axes are set in place on the pattern's own objects.
+    {.name = "PatternWobble",
+     .job = R"({"DwellTime": 2e-4, "Count": 40, "X": {"Amplitude": 0.25, "Frequency": 50, "Phase": 0.5},
+                "Y": [0.125, 75, 1.5], "AcquisitionUpdateInterval": 0.5, "EnableGatePulse": true,
+                "ScanSynchronizationSource": 1})",
+     .points = 40,
+     .subPatterns = 1,
+     .invalidJob = nullptr,
+     .invalidDescription = u"",
+     .validDescription = u"OK",
+     .nullTargetMessage = u"null pattern",
+     .exclusionAware = false,
+     .renderErrorInterface = &IID_IPatternWobble},
 };
 
 CComPtr<IPattern> Build(const char* className, const std::string& job) {
@@ -235,7 +264,7 @@ TEST_P(PatternConformance, RendersTheFiguresOfItsRowAndItsLoopTimeIsWhatItPlays)
     double loopTime = 0.0, resolution = 0.0;
     ASSERT_EQ(pattern->GetLoopTime(&loopTime), S_OK);
     ASSERT_EQ(pattern->GetDwellTimeResolution(&resolution), S_OK);
-    EXPECT_LT(std::abs(loopTime - rendering.playedSeconds), rendering.points * resolution);
+    EXPECT_LT(std::abs(c.loopsPlayed * loopTime - rendering.playedSeconds), rendering.points * resolution);
 }
 
 TEST_P(PatternConformance, CloneAndCopyToGiveAnEqualIndependentObject) {

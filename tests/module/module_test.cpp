@@ -187,7 +187,7 @@ TEST(CreateInstance, CreatesTheRegisteredClassOrThrowsNamingIt) {
     EXPECT_EQ(CaughtFrom([] { CreateInstance<IErrorInfo>(CLSID_PatternLine); }).Error(), E_NOINTERFACE);
 }
 
-// The published order of the classes built so far (numbers 103 to 112, 119, 122 to 129, 132 to 134).
+// The published order of the classes built so far (numbers 103 to 112, 119, 122 to 134).
 TEST(ClassTable, EntriesFollowThePublishedOrder) {
     std::string names;
     for (const ClassEntry& entry : Lumis::Scanning::BeamweaverClassTable())
@@ -196,7 +196,7 @@ TEST(ClassTable, EntriesFollowThePublishedOrder) {
                      "PatternRenderingProperties PatternRectangle PatternCircle PatternLine PatternSpot "
                      "PatternSpotList PatternPolygon ScanStrategyRaster ScanStrategyRectangular "
                      "ScanStrategyCircular ExclusionZone ShapeRectangle ShapeCircle ShapePolygon EelsRaster "
-                     "SqtRaster PatternSpotListItem PatternSpotList2");
+                     "PatternStep PatternWobble SqtRaster PatternSpotListItem PatternSpotList2");
 }
 
 using namespace Lumis;

@@ -6,6 +6,7 @@
 
 #include <beamweaver/pattern.h>
 #include <beamweaver/shapes.h>
+#include <beamweaver/step_wobble.h>
 
 #include <gtest/gtest.h>
 
@@ -81,12 +82,30 @@ TEST_F(JobFileTest, KeysApplyInFileOrderArraysFillValueObjectsMethodsRunPerEleme
     EXPECT_EQ(count, 3);
 }
 
+// A wobble's axes have no setter: their keys, or their values in interface order (Amplitude, Frequency,
+// Phase), go onto the axis objects the pattern holds.
+TEST_F(JobFileTest, ReadOnlyObjectPropertiesAreSetInPlace) {
+    const auto wobble = Applied<IPatternWobble>(R"({"class": "PatternWobble",
+        "X": {"Amplitude": 0.1, "Frequency": 3}, "Y": [0.2, 2, 0.5]})",
+                                                "PatternWobble");
+    ASSERT_TRUE(wobble);
+    for (const auto& [get, amplitude, frequency, phase] :
+         {std::tuple{&IPatternWobble::get_X, 0.1, 3.0, 0.0},
+          std::tuple{&IPatternWobble::get_Y, 0.2, 2.0, 0.5}}) {
+        const auto axis = Read(wobble, get);
+        EXPECT_EQ(Read(axis, &IWobbleAxis::get_Amplitude), amplitude);
+        EXPECT_EQ(Read(axis, &IWobbleAxis::get_Frequency), frequency);
+        EXPECT_EQ(Read(axis, &IWobbleAxis::get_Phase), phase);
+    }
+}
+
 // Messages starting with the file name come from reading the text (matched up to the parser's own
 // detail); the others name the JSON path of the failing key and are matched whole.
 TEST_F(JobFileTest, ABadJobNamesTheJsonPathAndTheReason) {
     const std::string line = R"({"class": "PatternLine", )";
     const std::string rendering = line + R"("RenderingProperties": )";
     const std::string spots = R"({"class": "PatternSpotList2", )";
+    const std::string wobble = R"({"class": "PatternWobble", )";
     const std::pair<std::string, std::string> cases[] = {
         {line, "job.json: malformed JSON: parse error at line 1"},
         {"", "job.json: malformed JSON: parse error at line 1"},
@@ -135,6 +154,14 @@ TEST_F(JobFileTest, ABadJobNamesTheJsonPathAndTheReason) {
         {spots + R"("AddItem": [[null, 1e-6]]})", "AddItem[0]: null ICoordinateFloat (0x80004003)"},
         {spots + R"("Add": [{"class": "PatternSpotList"}]})",
          "Add[0].class: PatternSpotList is not of the type this member takes"},
+        {wobble + R"("X": 0.5})", "X: read-only property of IPatternWobble: its object takes a JSON object "
+                                  "of its keys or an array of its property values"},
+        {wobble + R"("Y": {"class": "PatternWobble"}})",
+         "Y.class: a read-only property keeps its own object; no class can be given"},
+        {wobble + R"("X": {"Amplitude": "wide"}})",
+         "X.Amplitude: value of the wrong type, expected a number (0x80020005)"},
+        {wobble + R"("X": [0.1]})", "X: expected 3 values (Amplitude, Frequency, Phase), got 1"},
+        {wobble + R"("Count": 0})", "Count: Invalid Count (0x80070057)"},
     };
     for (const auto& [job, message] : cases) {
         const std::string what = ToolTest::ErrorOf([&] { ApplyJob(ParseJob(job, "job.json")); });
