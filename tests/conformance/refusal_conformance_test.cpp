@@ -93,6 +93,12 @@ const KeyValues kRefusals[] = {
     {"PatternSpotList2", "{}", "Add", "[[null]]", "Add[0]: null IPatternSpotListItem (0x80004003)"},
     {"PatternSpotListItem", "{}", "DwellTime", R"([0, -1, "NaN"])", REFUSED("DwellTime")},
 
+    {"PatternStep", R"({"LineTime": 1e-4})", "LineTime", R"([0, -1e-5, "NaN"])", REFUSED("LineTime")},
+    {"PatternWobble", R"({"DwellTime": 1e-4, "Count": 10})", "DwellTime", kDwells,
+     "DwellTime: Invalid DwellTime (0x80070057)"},
+    {"PatternWobble", R"({"Count": 10})", "Count", "[0, -1, -2147483648]",
+     "Count: Invalid Count (0x80070057)"},
+
     {"RasterScan", R"({"DwellTime": 2e-6})", "DwellTime", kDwells, REFUSED("DwellTime")},
     {"RasterScan", "{}", "ImageSize", "[[0, 5], [5, -1]]", "ImageSize: ImageSize <= 0 (0x80070057)"},
     {"RasterScan", "{}", "LineInterlace", "[0]", REFUSED("LineInterlace")},
@@ -195,6 +201,9 @@ const KeyValues kAccepted[] = {
     {"ShapeRectangle", "{}", "Rectangle", "[[0.5, 0.1, 0.5, 0.9], [0, 0, 1, 1]]", nullptr},
     {"ShapeCircle", "{}", "OuterRadius", "[0, 1]", nullptr},
     {"PatternSpotList", "{}", "DwellTime", "[0, -1e-6]", nullptr},
+    // Every 32-bit count from 1 is a point count a list takes; the axes store any value.
+    {"PatternWobble", "{}", "Count", "[1, 2147483647]", nullptr},
+    {"PatternStep", "{}", "Delay", "[-1, 1e300]", nullptr},
 };
 #undef REFUSED
 #undef NULL_OBJECT

@@ -132,14 +132,8 @@ TEST_F(StepTest, AcquisitionUpdatePointsSaturateAtTheCountsLimit) {
 }
 
 // A LineTime of 60 s needs trunc(60 * 4e7) = 2.4e9 points, more than the 2^31 - 1 of a point list; the
-// render fails instead of sizing a list from a wrapped count. Refused puts keep the stored value.
-TEST_F(StepTest, LineTimesWithoutAPointCountAreRefused) {
-    for (double refused : {0.0, -1e-5, std::numeric_limits<double>::quiet_NaN()})
-        EXPECT_EQ(step->put_LineTime(refused), E_INVALIDARG) << refused;
-    double lineTime = 0.0;
-    ASSERT_EQ(step->get_LineTime(&lineTime), S_OK);
-    EXPECT_EQ(lineTime, 1e-5);
-
+// render fails instead of sizing a list from a wrapped count.
+TEST_F(StepTest, LineTimesWithoutAPointCountFailToRender) {
     for (double tooLong : {60.0, std::numeric_limits<double>::infinity()}) {
         SCOPED_TRACE(tooLong);
         ASSERT_EQ(step->put_LineTime(tooLong), S_OK);
