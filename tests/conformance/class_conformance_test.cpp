@@ -96,6 +96,12 @@ void ExpectDispatchIdentifiers(IUnknown* object) {
     EXPECT_EQ(count, 1u);
     CComPtr<ITypeInfo> info;
     EXPECT_EQ(dispatch->GetTypeInfo(1, 0, &info), DISP_E_BADINDEX);
+    // The type information answers for itself and IUnknown only.
+    ASSERT_EQ(dispatch->GetTypeInfo(0, 0, &info), S_OK);
+    CComPtr<IUnknown> itself, other;
+    EXPECT_EQ(info->QueryInterface(IUnknown::iid, reinterpret_cast<void**>(&itself)), S_OK);
+    EXPECT_EQ(info->QueryInterface(IDispatch::iid, reinterpret_cast<void**>(&other)), E_NOINTERFACE);
+    EXPECT_EQ(info->QueryInterface(ITypeInfo::iid, nullptr), E_POINTER);
     for (const DispatchMember& member : FlattenMembers(*AutomationInterfaceOf(object))) {
         for (bool upper : {false, true}) {
             std::string name(member.name);

@@ -66,9 +66,11 @@ TEST_F(RenderingValuesTest, ValueObjectsAreCopiedInAndOut) {
     CComPtr<IRasterAlignments> y;
     ASSERT_EQ(raster->get_RasterAlignmentsY(&y), S_OK);
     ASSERT_EQ(y->put_PreFlyback(1e-3), S_OK);
+    ASSERT_EQ(y->put_Range(CreateRange({5, 6})), S_OK);
     EXPECT_EQ(ReadRasterRenderingProperties(raster).alignmentY.preFlyback, 0.0);
     ASSERT_EQ(raster->put_RasterAlignmentsY(y), S_OK);
     EXPECT_EQ(ReadRasterRenderingProperties(raster).alignmentY.preFlyback, 1e-3);
+    EXPECT_EQ(ReadRasterRenderingProperties(raster).alignmentY.range, (RangeInt{5, 6}));
     EXPECT_EQ(ReadRasterRenderingProperties(raster).alignmentX, RasterAlignment{});
 }
 

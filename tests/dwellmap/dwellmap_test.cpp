@@ -104,6 +104,7 @@ TEST(SubPatternCollection, DwellTicksAndTotalSpanEveryPointOfEverySubPattern) {
         {{{}}, {0, 0, 0}},
         {{PointsWithDwells({5, 9, 3}), PointsWithDwells({12, 4})}, {3, 12, 5}}, // 3 + 2 points
         {{PointsWithDwells({0, 65535})}, {0, 65535, 2}},
+        {{PointsWithDwells({0, 0})}, {0, 0, 2}},
     };
     for (const auto& [lists, expected] : cases) {
         auto collection = NewCollection();

@@ -87,6 +87,9 @@ TEST_F(SpotListTest, ItemsWithTheSameTickCountShareATemplate) {
 // The first list counts the gate pulse (1.2e-6 s) in the resolution Validate computes for its sample
 // dwell (2.5e-8 s: 48 ticks); the second in its rendering's own tick, 1e-6 / 2 = 5e-7 s: ceil(2.4) = 3.
 TEST_F(SpotListTest, GatePulseIdleTicksCountInTheResolutionOfEachList) {
+    double resolution = 0.0; // a fresh list already reports the tick of its default 1e-6 s sample
+    ASSERT_EQ(list->GetDwellTimeResolution(&resolution), S_OK);
+    EXPECT_EQ(resolution, 2.5e-8);
     ASSERT_EQ(list->Add(At(0.5, 0.5)), S_OK);
     AddItems({1e-6});
     ASSERT_EQ(list2->put_SamplesPerPosition(2), S_OK);

@@ -44,6 +44,11 @@ TEST(CircleGeneratorTest, StepsRingsBlankingGroupsAndModes) {
     EXPECT_EQ(ChooseCircleMode(geometry), CircleMode::InnerToOuter);
     geometry.circular.scanType = CircleScanType_OuterToInner;
     EXPECT_EQ(ChooseCircleMode(geometry), CircleMode::OuterToInner);
+    geometry.circular.scanType = CircleScanType{5}; // no scan type: no mode, with or without passes
+    EXPECT_THROW(ChooseCircleMode(geometry), std::exception);
+    geometry.circular.scanType = CircleScanType_InnerToOuter;
+    geometry.multiPass = MultiPass_AllOrientations;
+    EXPECT_THROW(ChooseCircleMode(geometry), std::exception);
     geometry.multiPass = MultiPass_OneOrientation;
     EXPECT_EQ(ChooseCircleMode(geometry), CircleMode::BothPasses);
     geometry.fillStyle = FillStyle_Frame;

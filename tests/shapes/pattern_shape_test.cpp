@@ -145,5 +145,21 @@ TEST_F(PatternShapeTest, ExclusionMarkRegistersTheShapeAndBlanksThePoints) {
     }
 }
 
+// The kept shape follows a moved vertex: a rectangle rendered through a zone that holds the triangle keeps
+// more of its points once the apex comes down from 0.875 to 0.3.
+TEST_F(PatternShapeTest, ExclusionShapeFollowsAMovedVertex) {
+    auto polygon = CreateInstance<IPatternPolygon>(CLSID_PatternPolygon);
+    for (const coordinate<double>& vertex : {coordinate<double>{0.125, 0.125}, {0.875, 0.125}, {0.5, 0.875}})
+        CheckResult(polygon->AddPoint(CreateCoordinate(vertex)));
+    CheckResult(QueryAs<IExcludablePatternShape>(polygon.Get())->put_IsExclusion(VARIANT_TRUE));
+    CComPtr<IExclusionZone> zone = CreateInstance<IExclusionZone>(CLSID_ExclusionZone);
+    CheckResult(QueryAs<IExclusionAwarePattern>(polygon.Get())->SetExclusionZone(zone));
+    auto rectangle = CreateInstance<IPatternRectangle>(CLSID_PatternRectangle);
+    CheckResult(QueryAs<IExclusionAwarePattern>(rectangle.Get())->SetExclusionZone(zone));
+    const std::size_t covered = RenderedPoints(rectangle).size();
+    CheckResult(polygon->ModifyPoint(2, CreateCoordinate({0.5, 0.3})));
+    EXPECT_GT(RenderedPoints(rectangle).size(), covered);
+}
+
 } // namespace
 } // namespace Norvane::Lumis::Scanning
