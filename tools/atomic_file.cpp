@@ -85,11 +85,15 @@ void PendingFile::CreateNamedTemporary(const std::string& directory) {
     const int descriptor = mkstemp(name.data());
     if (descriptor < 0)
         Fail("cannot create the file: " + Reason(errno));
-    named_ = name;
+    if (fchmod(descriptor, NewFileMode()) != 0) {
+        const int error = errno;
+        close(descriptor);
+        unlink(name.c_str());
+        Fail("cannot create the file: " + Reason(error));
+    }
     file_ = std::make_unique<DescriptorStream>(descriptor);
     removal_ = std::make_unique<RemovalOnSignal>(name);
-    if (fchmod(descriptor, NewFileMode()) != 0)
-        Fail("cannot create the file: " + Reason(errno));
+    named_ = name;
 }
 
 // An unnamed temporary stays open: Commit links it in through its descriptor.
