@@ -1,26 +1,103 @@
-// Feeds arbitrary bytes to the job-file reader and applies what parses to a line pattern. Malformed text
-// and refused values must end in the program's one error type; anything else escaping, or a sanitizer
-// report, is a fault. Jobs naming other classes are only parsed: containers such as the point list have
-// methods that allocate whatever size the job asks for, which is the job's right and no finding.
+// Feeds arbitrary bytes through what the program does with a job file: the reader, the job applied to a
+// new object of its class, and for a pattern the validation, the rendering and every output written
+// from it. A job that names no class gets the class-table class its first byte selects, so every class is
+// built even from inputs that never spell a class name. Renderings of more than kMaxPoints points are
+// refused as the program's point limit refuses them, which keeps each input fast; the picture is drawn
+// small for the same reason. Malformed text and refused values must end in the program's one error type;
+// anything else escaping, or a sanitizer report, is a fault. Inputs are job files of up to 64 KiB (the
+// fuzzer runs with -max_len=65536); longer ones are skipped.
 
 #include "module/class_table.h"
+#include "tools/dose_preview.h"
 #include "tools/job_file.h"
 #include "tools/job_json.h"
+#include "tools/png_encoder.h"
+#include "tools/point_export.h"
+#include "tools/render_command.h"
+#include "tools/render_report.h"
+#include "tools/report_output.h"
 #include "tools/tool_error.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <ostream>
+#include <streambuf>
 #include <string_view>
 
+namespace {
+
+using namespace Norvane::Lumis::Scanning;
+
+constexpr std::size_t kMaxInputBytes = 64 * 1024;
+constexpr std::uint64_t kMaxPoints = 100'000;
+constexpr int kPreviewSide = 64;
+
+// Takes whatever is written and keeps none of it, so the output code runs in full without a file.
+class DiscardBuffer : public std::streambuf {
+  public:
+    DiscardBuffer() { Reset(); }
+
+  protected:
+    int_type overflow(int_type c) override {
+        Reset();
+        return traits_type::not_eof(c);
+    }
+
+  private:
+    void Reset() { setp(buffer_.data(), buffer_.data() + buffer_.size()); }
+
+    std::array<char, 4096> buffer_{};
+};
+
+Tool::Json WithClass(Tool::Json job, std::uint8_t selector) {
+    if (!job.contains("class")) {
+        const auto& table = BeamweaverClassTable();
+        job["class"] = table[selector % table.size()].name;
+    }
+    return job;
+}
+
+// Each output is tried on its own, so one the rendering cannot be written as leaves the others fuzzed.
+template <class Write> void TryOutput(Write write) {
+    try {
+        write();
+    } catch (const Tool::ToolError&) {
+    }
+}
+
+void WriteOutputs(const Tool::RenderReport& report, std::ostream& out) {
+    Tool::WriteSummary(report, out);
+    out << Tool::ReportJson(report).dump();
+    if (!report.scan)
+        return;
+    const Tool::RenderedScan& scan = *report.scan;
+    Tool::CheckPointLimit(scan, kMaxPoints);
+    TryOutput([&] { Tool::WritePointsCsv(scan, out); });
+    TryOutput([&] { Tool::WriteStreamFile(scan, out); });
+    TryOutput([&] { out << Tool::EncodePng(Tool::RenderDosePreview(scan, kPreviewSide)); });
+}
+
+void RenderIfPattern(const Tool::JobObject& object) {
+    const CComPtr<IPattern> pattern = QueryAs<IPattern>(object.object.Get());
+    if (!pattern)
+        return;
+    DiscardBuffer discard;
+    std::ostream out(&discard);
+    WriteOutputs(Tool::BuildRenderReport(*pattern, object.className), out);
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    using namespace Norvane::Lumis::Scanning;
     static const bool registered = (RegisterComponents(), true);
     (void)registered;
+    if (size > kMaxInputBytes)
+        return 0;
     try {
         const Tool::Json job =
             Tool::ParseJob(std::string_view(reinterpret_cast<const char*>(data), size), "fuzz");
-        if (job.value("class", Tool::Json()) == "PatternLine")
-            Tool::ApplyJob(job);
+        RenderIfPattern(Tool::ApplyJob(WithClass(job, size > 0 ? data[0] : 0)));
     } catch (const Tool::ToolError&) {
     }
     return 0;

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Usage: scripts/run-fuzzers.sh <fuzz build dir> <seconds per target>
-# Runs every fuzz_<name> executable for the given time, seeded from fuzz/corpus/<name>/ and
-# using fuzz/<name>.dict when present. New interesting inputs go to <build dir>/corpus/<name>/
-# and crash reproducers to <build dir>/artifacts/<name>/, so the source tree stays untouched;
+# Runs every fuzz_<name> executable for the given time on inputs of up to 64 KiB, seeded from
+# fuzz/corpus/<name>/ and using fuzz/<name>.dict when present. New interesting inputs go to
+# <build dir>/corpus/<name>/ and crash reproducers to <build dir>/artifacts/<name>/, so the source tree
+# stays untouched;
 # copy reproducers into fuzz/corpus/<name>/ once fixed so the replay test keeps them fixed.
 set -euo pipefail
 
@@ -24,7 +25,8 @@ for fuzzer in "${fuzzers[@]}"; do
     artifacts=$build_dir/artifacts/$name
     mkdir -p "$seeds" "$found" "$artifacts"
 
-    options=(-max_total_time="$seconds" -artifact_prefix="$artifacts/")
+    # Job files of up to 64 KiB, far beyond the 4 KiB libFuzzer tries by default.
+    options=(-max_total_time="$seconds" -max_len=65536 -artifact_prefix="$artifacts/")
     if [ -f "fuzz/$name.dict" ]; then
         options+=(-dict="fuzz/$name.dict")
     fi

@@ -1,37 +1,52 @@
-// Output files that appear whole or not at all.
+// Output files: a regular file appears whole or not at all; anything else is written where it is.
 #pragma once
 
-#include <filesystem>
-#include <fstream>
+#include "tools/descriptor_stream.h"
+#include "tools/output_target.h"
+#include "tools/removal_on_signal.h"
+
+#include <memory>
+#include <optional>
+#include <ostream>
 #include <string>
 
 namespace Norvane::Lumis::Scanning::Tool {
 
-// A file written under a temporary name in its target's directory and renamed onto the target only on
-// Commit, so a failed run never leaves a half-written file. A file not committed is removed again when
-// the object goes. Failures throw ToolError naming the option and the path.
+// One output of a run, by its target's kind:
+//   Replace: written to a temporary file in the target's directory and moved onto the target only on
+//     Commit, so a failed run never leaves a half-written file. The temporary has no name (O_TMPFILE)
+//     until Commit links it in, so an interrupted or killed run leaves nothing; where the file system
+//     cannot make such files, it is a hidden named file that an interruption removes.
+//   InPlace: the existing device or fifo is opened and written directly; Commit does nothing.
+//   StandardOutput: written to the given standard output stream; Commit does nothing.
+// A temporary not committed is removed when the object goes. Failures throw ToolError naming the option
+// and the path.
 class PendingFile {
   public:
-    // label names the file in messages, e.g. the option that asked for it ("--points").
-    PendingFile(std::filesystem::path target, std::string label);
+    PendingFile(OutputTarget target, std::ostream& standardOutput);
     ~PendingFile();
     PendingFile(const PendingFile&) = delete;
     PendingFile& operator=(const PendingFile&) = delete;
 
-    std::ostream& Stream() { return stream_; }
-    // Flushes and closes the temporary file, checking that everything was written.
+    std::ostream& Stream();
+    // Flushes the file, checking that everything was written.
     void Close();
-    // Renames the closed temporary file onto the target.
+    // Moves a replacement onto its target.
     void Commit();
 
   private:
-    void RemoveTemporary();
+    void OpenInPlace();
+    void CreateTemporary();
+    void CreateNamedTemporary(const std::string& directory);
+    void LinkIntoPlace();
+    void MoveOnto(const std::string& from);
     [[noreturn]] void Fail(const std::string& what) const;
 
-    std::filesystem::path target_;
-    std::string label_;
-    std::filesystem::path temporary_;
-    std::ofstream stream_;
+    OutputTarget target_;
+    std::ostream& standardOutput_;
+    std::unique_ptr<DescriptorStream> file_;
+    std::optional<std::string> named_; // the named temporary, where the file system has no O_TMPFILE
+    std::unique_ptr<RemovalOnSignal> removal_;
     bool committed_ = false;
 };
 

@@ -1,5 +1,7 @@
 #include "tools/command_line.h"
 
+#include <charconv>
+#include <cstdint>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -12,6 +14,7 @@ namespace {
 constexpr const char* kProgramHelp = R"help(Renders beam scan patterns described in JSON job files.
 
 Usage: beamweaver render [JOB] [--json] [--points FILE.csv] [--stream FILE.str] [--preview FILE.png]
+                         [--max-points N]
 
 Run 'beamweaver render --help' for the job file format, the outputs and the exit status.
 )help";
@@ -27,6 +30,7 @@ Options:
   --points FILE.csv   write every rendered point as CSV
   --stream FILE.str   write the rendering as a stream file
   --preview FILE.png  write a dose picture of the field of view
+  --max-points N      refuse a rendering of more than N points (default 500000000)
   -h, --help          show this help
 )help";
 
@@ -34,7 +38,8 @@ constexpr const char* kRenderHelp = R"help(
 Job file: one JSON object describing one object of the library.
   "class"        a class name or its ProgID, e.g. "PatternLine" or "Beamweaver.PatternLine"
   any other key  a property or method name of that object (case does not matter), applied in file
-                 order through the object's automation interface
+                 order through the object's automation interface; one name twice in an object, in
+                 any case, is refused
 Values: numbers, booleans and strings as they are. Geometry values as arrays of their fields:
   coordinate [x, y], float rectangle [left, top, right, bottom], integer range [min, max],
   size [width, height], matrix [m0, m1, m2, m3, m4, m5].
@@ -64,20 +69,26 @@ acquisition_update_points, dac_bounding_box ([left, top, right, bottom] or null)
   --preview   PNG of the field of view (at most 1024 pixels on the longer side) showing the exposure
               dose, dwell x repeat of the unblanked points in each pixel, on the viridis colour map
               with a logarithmic scale; black where nothing is exposed.
-Output files are written only when the run succeeds; a failed run leaves none behind.
+Output files: "-" is standard output. A regular file (or a name not yet taken) is written under a
+  temporary name and replaces the file only when the whole run succeeds, so a failed or interrupted run
+  leaves neither a half-written file nor a temporary; a symbolic link is followed and the file it leads
+  to is replaced, the link stays. A file that is not regular (a device, a fifo, /dev/stdout) is written
+  directly. Two outputs on one file, or an output on the job file, exit 2 before anything is written.
+Limits: a job file of at most 64 MiB, objects and arrays nested at most 64 deep, and a rendering of at
+  most --max-points points (summed over sub patterns, as the summary counts them); more exits 2.
 
 Exit status:
   0  success
   1  the pattern is not valid: the summary is printed, with the validation description
   2  bad input: an unreadable or malformed job, an unknown class or property, a value of the wrong
-     type or one the library refuses, or an output that cannot be written. One line on standard
-     error names the JSON path and the reason, with the library's text and HRESULT where there is
-     one, e.g. "Pitch: value refused (0x80070057)".)help";
+     type or one the library refuses, a job or a rendering beyond a limit, or an output that cannot
+     be written. One line on standard error names the JSON path and the reason, with the library's
+     text and HRESULT where there is one, e.g. "Pitch: value refused (0x80070057)".)help";
 
 // "--points FILE" or "--points=FILE" for the option name; true when the argument was this option. Usage
-// errors throw std::invalid_argument.
-bool TakeFileOption(std::string_view name, int argc, const char* const* argv, int& index,
-                    std::optional<std::string>& value) {
+// errors throw std::invalid_argument; what says what the option needs.
+bool TakeOption(std::string_view name, int argc, const char* const* argv, int& index,
+                std::optional<std::string>& value, const char* what) {
     const std::string_view argument = argv[index];
     if (argument != name && argument.rfind(std::string(name) + "=", 0) != 0)
         return false;
@@ -89,7 +100,29 @@ bool TakeFileOption(std::string_view name, int argc, const char* const* argv, in
         value = argv[++index];
     }
     if (!value || value->empty())
-        throw std::invalid_argument(std::string(name) + " needs a file name");
+        throw std::invalid_argument(std::string(name) + " needs " + what);
+    return true;
+}
+
+bool TakeFileOption(std::string_view name, int argc, const char* const* argv, int& index,
+                    std::optional<std::string>& value) {
+    return TakeOption(name, argc, argv, index, value, "a file name");
+}
+
+// A whole number of decimal digits that fits 64 bits.
+std::uint64_t PointLimit(const std::string& text) {
+    std::uint64_t limit = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), limit);
+    if (error != std::errc() || end != text.data() + text.size())
+        throw std::invalid_argument("--max-points needs a whole number of points, got \"" + text + "\"");
+    return limit;
+}
+
+bool TakeMaxPoints(int argc, const char* const* argv, int& index, std::optional<std::string>& given,
+                   std::uint64_t& limit) {
+    if (!TakeOption("--max-points", argc, argv, index, given, "a number of points"))
+        return false;
+    limit = PointLimit(*given);
     return true;
 }
 
@@ -100,13 +133,15 @@ bool IsHelp(std::string_view argument) {
 // Parses the arguments after "render"; help was handled before.
 RenderOptions ParseRenderArguments(int argc, const char* const* argv) {
     RenderOptions options;
+    std::optional<std::string> maxPoints;
     for (int i = 2; i < argc; ++i) {
         const std::string_view argument = argv[i];
         if (argument == "--json") {
             options.json = true;
         } else if (TakeFileOption("--points", argc, argv, i, options.pointsPath) ||
                    TakeFileOption("--stream", argc, argv, i, options.streamPath) ||
-                   TakeFileOption("--preview", argc, argv, i, options.previewPath)) {
+                   TakeFileOption("--preview", argc, argv, i, options.previewPath) ||
+                   TakeMaxPoints(argc, argv, i, maxPoints, options.maxPoints)) {
             continue;
         } else if (argument.size() > 1 && argument.front() == '-') {
             throw std::invalid_argument("unknown option " + std::string(argument));

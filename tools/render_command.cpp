@@ -4,12 +4,14 @@
 #include "tools/builtin_example.h"
 #include "tools/dose_preview.h"
 #include "tools/job_file.h"
+#include "tools/output_target.h"
 #include "tools/png_encoder.h"
 #include "tools/point_export.h"
 #include "tools/render_report.h"
 #include "tools/report_output.h"
 #include "tools/tool_error.h"
 
+#include <cstdint>
 #include <memory>
 #include <ostream>
 #include <vector>
@@ -37,29 +39,56 @@ void WriteReport(const RenderReport& report, bool json, std::ostream& out) {
         WriteSummary(report, out);
 }
 
-// Every requested file is written in full under a temporary name first; only when all of them are
-// complete are they moved into place.
-void WriteOutputFiles(const RenderedScan& scan, const RenderOptions& options) {
-    std::vector<std::unique_ptr<PendingFile>> files;
-    const auto pending = [&files](const std::string& path, const char* option) -> std::ostream& {
-        return files.emplace_back(std::make_unique<PendingFile>(path, option))->Stream();
+using OutputWriter = void (*)(const RenderedScan&, std::ostream&);
+
+void WritePreview(const RenderedScan& scan, std::ostream& out) {
+    const std::string png = EncodePng(RenderDosePreview(scan, kPreviewMaxSide));
+    out.write(png.data(), static_cast<std::streamsize>(png.size()));
+}
+
+struct PlannedOutput {
+    OutputTarget target;
+    OutputWriter write;
+};
+
+// Every output the options ask for, resolved and checked against each other and the job file before
+// anything is read or written.
+std::vector<PlannedOutput> PlanOutputs(const RenderOptions& options) {
+    struct Requested {
+        const std::optional<std::string>& path;
+        const char* option;
+        OutputWriter write;
     };
-    if (options.pointsPath)
-        WritePointsCsv(scan, pending(*options.pointsPath, "--points"));
-    if (options.streamPath)
-        WriteStreamFile(scan, pending(*options.streamPath, "--stream"));
-    if (options.previewPath) {
-        const std::string png = EncodePng(RenderDosePreview(scan, kPreviewMaxSide));
-        pending(*options.previewPath, "--preview")
-            .write(png.data(), static_cast<std::streamsize>(png.size()));
+    std::vector<PlannedOutput> planned;
+    std::vector<OutputTarget> targets;
+    for (const Requested& output : {Requested{options.pointsPath, "--points", WritePointsCsv},
+                                    Requested{options.streamPath, "--stream", WriteStreamFile},
+                                    Requested{options.previewPath, "--preview", WritePreview}}) {
+        if (!output.path)
+            continue;
+        planned.push_back({ResolveOutput(*output.path, output.option), output.write});
+        targets.push_back(planned.back().target);
     }
-    for (const auto& file : files)
-        file->Close();
+    CheckDistinctOutputs(targets, options.jobPath);
+    return planned;
+}
+
+// Every requested file is written in full (regular files under a temporary name); only when all of
+// them are complete are they moved into place.
+void WriteOutputFiles(const RenderedScan& scan, const std::vector<PlannedOutput>& outputs,
+                      std::ostream& out) {
+    std::vector<std::unique_ptr<PendingFile>> files;
+    for (const PlannedOutput& output : outputs) {
+        PendingFile& file = *files.emplace_back(std::make_unique<PendingFile>(output.target, out));
+        output.write(scan, file.Stream());
+        file.Close();
+    }
     for (const auto& file : files)
         file->Commit();
 }
 
 int Render(const RenderOptions& options, std::ostream& out, std::ostream& err) {
+    const std::vector<PlannedOutput> outputs = PlanOutputs(options);
     const JobObject object = ApplyJob(LoadJob(options));
     const CComPtr<IPattern> pattern = PatternOf(object);
     const RenderReport report = BuildRenderReport(*pattern, object.className);
@@ -68,12 +97,20 @@ int Render(const RenderOptions& options, std::ostream& out, std::ostream& err) {
         err << "invalid pattern: " << TrimmedDescription(report.description) << '\n';
         return kExitInvalidPattern;
     }
-    WriteOutputFiles(*report.scan, options);
+    CheckPointLimit(*report.scan, options.maxPoints);
+    WriteOutputFiles(*report.scan, outputs, out);
     WriteReport(report, options.json, out);
     return kExitSuccess;
 }
 
 } // namespace
+
+void CheckPointLimit(const RenderedScan& scan, std::uint64_t limit) {
+    const std::uint64_t points = PointCount(scan);
+    if (points > limit)
+        throw ToolError("the rendering has " + std::to_string(points) + " points; the limit is " +
+                        std::to_string(limit) + " (--max-points)");
+}
 
 int RunRender(const RenderOptions& options, std::ostream& out, std::ostream& err) {
     try {

@@ -1,6 +1,9 @@
 // `beamweaver render`: applies a job, renders the pattern, reports and writes the requested files.
 #pragma once
 
+#include "tools/rendered_scan.h"
+
+#include <cstdint>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -14,18 +17,27 @@ inline constexpr int kExitBadInput = 2;
 // The longer side of the preview picture, in pixels.
 inline constexpr int kPreviewMaxSide = 1024;
 
+// The most points a rendering may have unless --max-points says otherwise.
+inline constexpr std::uint64_t kDefaultMaxPoints = 500'000'000;
+
 struct RenderOptions {
     std::optional<std::string> jobPath; // the built-in example job when absent
     bool json = false;
     std::optional<std::string> pointsPath;
     std::optional<std::string> streamPath;
     std::optional<std::string> previewPath;
+    std::uint64_t maxPoints = kDefaultMaxPoints; // a rendering with more points is refused
 };
+
+// Throws ToolError naming the count and the limit when the rendering has more than limit points (summed
+// over its sub patterns, as the summary counts them).
+void CheckPointLimit(const RenderedScan& scan, std::uint64_t limit);
 
 // Runs the command with the library's classes registered. Returns kExitSuccess after the report;
 // kExitInvalidPattern after the report of a pattern that is not valid (one line with the validation
 // description on err); kExitBadInput with one line on err for a job, a value or an output the run could
-// not use. Output files are written only by a successful run.
+// not use, or a rendering of more than maxPoints points. Output files are written only by a successful
+// run.
 int RunRender(const RenderOptions& options, std::ostream& out, std::ostream& err);
 
 } // namespace Norvane::Lumis::Scanning::Tool

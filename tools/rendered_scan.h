@@ -1,10 +1,14 @@
-// A rendering as plain values: what the summary, the point export and the preview read, copied out of
-// the scan definition once.
+// A rendering as plain values: what the summary, the point export and the preview read. The points are
+// not copied: each sub pattern views its point list's own records, so writing a rendering of any size
+// needs no memory beyond the rendering itself.
 #pragma once
+
+#include "platform/com_ptr.h"
 
 #include <beamweaver/dwellmap.h>
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace Norvane::Lumis::Scanning::Tool {
@@ -23,7 +27,8 @@ struct RenderedSubPattern {
     std::uint16_t offsetX;
     std::uint16_t offsetY;
     std::uint32_t repeatCount;
-    std::vector<PatternPoint> points;
+    std::span<const PatternPoint> points; // valid while `storage` (or whatever else owns them) lives
+    CComPtr<IPatternPointBuffer> storage; // pins the point list's records; null for points owned elsewhere
 };
 
 struct RenderedScan {

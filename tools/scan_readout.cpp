@@ -6,15 +6,15 @@ namespace Norvane::Lumis::Scanning::Tool {
 
 namespace {
 
-std::vector<PatternPoint> ReadPoints(IPatternPointList& list) {
+void ViewPoints(IPatternPointList& list, RenderedSubPattern& subPattern) {
     std::int32_t count = 0;
     CheckCall(list.GetCount(&count), "PointList.GetCount");
-    CComPtr<IPatternPointBuffer> buffer;
-    CheckCall(list.GetPointBuffer(&buffer), "PointList.GetPointBuffer");
+    CheckCall(list.GetPointBuffer(&subPattern.storage), "PointList.GetPointBuffer");
     PatternPoint* begin = nullptr;
     PatternPoint* end = nullptr;
-    CheckCall(buffer->GetRange(0, static_cast<std::uint32_t>(count), &begin, &end), "PointBuffer.GetRange");
-    return {begin, end};
+    CheckCall(subPattern.storage->GetRange(0, static_cast<std::uint32_t>(count), &begin, &end),
+              "PointBuffer.GetRange");
+    subPattern.points = {begin, end};
 }
 
 RenderedSubPattern ReadSubPattern(ISubPattern& subPattern) {
@@ -24,7 +24,7 @@ RenderedSubPattern ReadSubPattern(ISubPattern& subPattern) {
     CheckCall(subPattern.get_RepeatCount(&result.repeatCount), "SubPattern.RepeatCount");
     CComPtr<IPatternPointList> list;
     CheckCall(subPattern.get_PointList(&list), "SubPattern.PointList");
-    result.points = ReadPoints(*list);
+    ViewPoints(*list, result);
     return result;
 }
 

@@ -1,4 +1,4 @@
-// Copies a scan definition's sub patterns and values out of the library's objects.
+// Reads a scan definition's sub patterns and values out of the library's objects.
 #pragma once
 
 #include "tools/rendered_scan.h"
@@ -8,9 +8,9 @@
 
 namespace Norvane::Lumis::Scanning::Tool {
 
-// Reads every sub pattern (offsets, repeat count, all point records in one range read per list), the
-// collection's dwell time resolution and field of view, and the scan definition's gate-pulse and
-// acquisition values. A failed call throws ToolError naming it.
+// Reads every sub pattern (offsets, repeat count, a view of all its point records, held through the
+// list's point buffer), the collection's dwell time resolution and field of view, and the scan
+// definition's gate-pulse and acquisition values. A failed call throws ToolError naming it.
 RenderedScan ReadScanDefinition(IScanDefinition& scanDefinition);
 
 DacRectangle ReadRectangle(IRectangleInt& rectangle, const char* step);

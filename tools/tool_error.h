@@ -9,15 +9,22 @@
 
 namespace Norvane::Lumis::Scanning::Tool {
 
+// Control characters in the message (a NUL or a line break inside a key or a string of the job) are
+// kept as escapes ("\u0000"), so the message stays one line and is never cut short where a reader of
+// what() stops at the first NUL.
 class ToolError : public std::runtime_error {
   public:
-    using std::runtime_error::runtime_error;
+    explicit ToolError(const std::string& message);
 };
+
+// The text with every control character written as a JSON escape "\u00XX".
+std::string EscapedControlCharacters(const std::string& text);
 
 // The code as it is quoted in messages: "0x80070057".
 std::string FormatHResult(HRESULT hr);
 
-// "text (0x80070057)", or "fallback (0x80070057)" when the library gave no text.
+// "text (0x80070057)" without the blanks the library's texts may end with, or "fallback (0x80070057)"
+// when the library gave no text.
 std::string DescribeFailure(const std::string& text, HRESULT hr, const std::string& fallback);
 
 } // namespace Norvane::Lumis::Scanning::Tool

@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -25,8 +30,8 @@ Parsed Parse(std::vector<const char*> arguments) {
 }
 
 TEST(CommandLineTest, ReadsTheJobAndEveryOptionInEitherForm) {
-    const Parsed parsed =
-        Parse({"render", "--points", "p.csv", "job.json", "--stream=s.str", "--json", "--preview", "d.png"});
+    const Parsed parsed = Parse({"render", "--points", "p.csv", "job.json", "--stream=s.str", "--json",
+                                 "--preview", "d.png", "--max-points", "18446744073709551615"});
     ASSERT_TRUE(parsed.commandLine.render);
     const RenderOptions& options = *parsed.commandLine.render;
     EXPECT_EQ(options.jobPath, "job.json");
@@ -34,9 +39,12 @@ TEST(CommandLineTest, ReadsTheJobAndEveryOptionInEitherForm) {
     EXPECT_EQ(options.pointsPath, "p.csv");
     EXPECT_EQ(options.streamPath, "s.str");
     EXPECT_EQ(options.previewPath, "d.png");
+    EXPECT_EQ(options.maxPoints, 18446744073709551615u) << "2^64 - 1, the largest limit";
+    EXPECT_EQ(Parse({"render", "--max-points=0"}).commandLine.render->maxPoints, 0u);
     const Parsed bare = Parse({"render"});
     ASSERT_TRUE(bare.commandLine.render);
     EXPECT_FALSE(bare.commandLine.render->jobPath || bare.commandLine.render->json);
+    EXPECT_EQ(bare.commandLine.render->maxPoints, 500'000'000u);
     const Parsed help = Parse({"render", "--help"});
     EXPECT_FALSE(help.commandLine.render);
     EXPECT_EQ(help.commandLine.exitCode, kExitSuccess);
@@ -58,6 +66,16 @@ TEST(CommandLineTest, MisuseExitsTwoWithOneLine) {
         {{"render", "--stream="}, "beamweaver render: --stream needs a file name" + see},
         {{"render", "--preview", "a.png", "--preview", "b.png"},
          "beamweaver render: --preview is given twice" + see},
+        {{"render", "--max-points"}, "beamweaver render: --max-points needs a number of points" + see},
+        {{"render", "--max-points", "5", "--max-points=6"},
+         "beamweaver render: --max-points is given twice" + see},
+        {{"render", "--max-points=-1"},
+         "beamweaver render: --max-points needs a whole number of points, got \"-1\"" + see},
+        {{"render", "--max-points", "1e9"},
+         "beamweaver render: --max-points needs a whole number of points, got \"1e9\"" + see},
+        {{"render", "--max-points", "18446744073709551616"},
+         "beamweaver render: --max-points needs a whole number of points, got \"18446744073709551616\"" +
+             see},
         {{"render", "a.json", "b.json"},
          "beamweaver render: more than one job file: a.json and b.json" + see},
     };
@@ -94,6 +112,49 @@ TEST(ProgramTest, ExitStatusAndOutputsOfTheBuiltProgram) {
     EXPECT_EQ(err, "class: CoordinateFloat is not a pattern\n");
     EXPECT_FALSE(std::filesystem::exists(directory / "p.csv"));
     EXPECT_EQ(std::get<0>(RunProgram(directory, "render --bogus")), 2);
+}
+
+// True once the process holds a descriptor on a file in the directory other than the job.
+bool HoldsAnOutputIn(pid_t process, const ToolTest::TemporaryDirectory& directory) {
+    std::error_code error;
+    for (const auto& entry :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(process) + "/fd", error)) {
+        const std::string target = std::filesystem::read_symlink(entry.path(), error).string();
+        if (target.rfind(directory.path + "/", 0) == 0 && target != directory / "job.json")
+            return true;
+    }
+    return false;
+}
+
+// The CSV is complete and waits, unnamed, for the stream to a fifo that nobody reads; SIGTERM then ends
+// the run, and neither a temporary nor a CSV may be left, nor the fifo replaced.
+TEST(ProgramTest, ARunEndedBySigtermLeavesNoTemporaryFile) {
+    ToolTest::TemporaryDirectory directory;
+    ToolTest::WriteFile(directory / "job.json", ToolTest::SmallLineJob().dump());
+    const std::string fifo = directory / "scan.fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string job = directory / "job.json";
+    const std::string points = directory / "points.csv";
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        execl(BW_TOOL_PATH, "beamweaver", "render", job.c_str(), "--points", points.c_str(), "--stream",
+              fifo.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    pid_t ended = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (!HoldsAnOutputIn(child, directory) && (ended = waitpid(child, &status, WNOHANG)) == 0 &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (ended == 0) {
+        kill(child, SIGTERM);
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+    }
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    EXPECT_EQ(directory.Entries(), (std::vector<std::string>{"job.json", "scan.fifo"}));
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include <beamweaver/pattern.h>
 #include <beamweaver/shapes.h>
+#include <beamweaver/spot.h>
 #include <beamweaver/step_wobble.h>
 
 #include <gtest/gtest.h>
@@ -60,10 +61,16 @@ TEST_F(JobFileTest, NestedObjectsStartFromTheCurrentValueAndArraysSetPropertiesI
     }
 }
 
-// Keys apply in file order whatever their case ("PITCH" sorts before "pitch", so sorted keys would leave
-// 0.5); arrays fill value objects field by field; a method taking one argument is called per element.
+// Keys apply in file order: "Clear" empties the spot list before "Add" fills it (sorted keys would clear
+// after adding and leave 0 positions); keys match members whatever their case; arrays fill value objects
+// field by field; a method taking one argument is called per element.
 TEST_F(JobFileTest, KeysApplyInFileOrderArraysFillValueObjectsMethodsRunPerElement) {
-    const auto line = Applied<IPatternLine>(R"({"class": "PatternLine", "pitch": 0.5, "PITCH": 0.25,
+    const auto spots = Applied<IPatternSpotList>(R"({"class": "PatternSpotList", "clear": null,
+        "ADD": [[0.25, 0.5], [0.5, 0.75]]})",
+                                                 "PatternSpotList");
+    ASSERT_TRUE(spots);
+    EXPECT_EQ(Read(spots, &IPatternSpotList::get_Count), 2);
+    const auto line = Applied<IPatternLine>(R"({"class": "PatternLine", "PITCH": 0.25,
         "Begin": [0.25, 0.75], "TransformationMatrix": [1, 2, 3, 4, 5, 6]})",
                                             "PatternLine");
     ASSERT_TRUE(line);
@@ -114,6 +121,13 @@ TEST_F(JobFileTest, ABadJobNamesTheJsonPathAndTheReason) {
          "job.json: malformed job: a job is one JSON object with a \"class\" key"},
         {rendering + R"({"PreBlankingTime": 1, "PreBlankingTime": 2}})",
          "job.json: malformed job: the key \"PreBlankingTime\" appears twice in one object"},
+        {line + R"("pitch": 0.1, "Begin": [0.1, 0.1], "PITCH": 0.2})",
+         "job.json: malformed job: the key \"PITCH\" appears twice in one object (as \"pitch\"; case does "
+         "not matter)"},
+        // Control characters stay escapes, and nothing after a NUL is lost.
+        {line + R"("Pi\u0000tch": 0.1})", R"(Pi\u0000tch: unknown property or method of IPatternLine)"},
+        {line + R"("Pi\ntch": 0.1})", R"(Pi\u000atch: unknown property or method of IPatternLine)"},
+        {R"({"class": "Pattern\u0000Line"})", R"(class: unknown class "Pattern\u0000Line")"},
         {R"({"Pitch": 0.1})", "class: missing: a job names the class of the object to create"},
         {R"({"class": 5})", "class: expected a class name or ProgID string"},
         {R"({"class": "PatternLinee"})", "class: unknown class \"PatternLinee\""},
@@ -169,10 +183,45 @@ TEST_F(JobFileTest, ABadJobNamesTheJsonPathAndTheReason) {
     }
 }
 
-TEST(JobJsonTest, AnUnreadableFileIsNamed) {
+TEST(JobJsonTest, AnUnreadableOrEndlessFileIsNamed) {
     ToolTest::TemporaryDirectory directory;
     EXPECT_EQ(ToolTest::ErrorOf([&] { ReadJobFile(directory / "missing.json"); }),
               directory / "missing.json" + ": cannot read the job file: No such file or directory");
+    EXPECT_EQ(ToolTest::ErrorOf([&] { ReadJobFile(directory.path); }),
+              directory.path + ": cannot read the job file: it is a directory");
+    EXPECT_EQ(ToolTest::ErrorOf([] { ReadJobFile("/dev/zero"); }), "/dev/zero: job file larger than 64 MiB");
+}
+
+// A line job whose "Begin" holds levels - 1 nested arrays: levels containers open at once.
+std::string NestedJob(std::size_t levels) {
+    return R"({"class": "PatternLine", "Begin": )" + std::string(levels - 1, '[') +
+           std::string(levels - 1, ']') + "}";
+}
+
+// 64 levels parse (and fail only as a value); 65, or 100,000, are refused at the 65th without recursing.
+TEST(JobJsonTest, NestingDeeperThanTheLimitIsRefused) {
+    const std::string tooDeep = "job.json: malformed job: objects and arrays nested deeper than 64 levels";
+    EXPECT_EQ(ParseJob(NestedJob(64), "job.json")["Begin"].size(), 1u);
+    EXPECT_EQ(ToolTest::ErrorOf([] { ParseJob(NestedJob(65), "job.json"); }), tooDeep);
+    EXPECT_EQ(ToolTest::ErrorOf([] { ParseJob(NestedJob(100'000), "job.json"); }), tooDeep);
+    std::string objects = R"({"class": "PatternLine")";
+    for (int level = 0; level < 64; ++level)
+        objects += R"(, "RenderingProperties": {"PreBlankingTime": 0)";
+    EXPECT_EQ(ToolTest::ErrorOf([&] { ParseJob(objects + std::string(64, '}') + "}", "job.json"); }),
+              tooDeep);
+}
+
+// 100,000 keys in one object: inserting each through the ordered map searches all before it
+// (100,000² / 2 = 5·10⁹ comparisons, minutes here); the document keeps them in file order.
+TEST(JobJsonTest, AJobWithAHundredThousandKeysParsesInLinearTime) {
+    std::string text = R"({"class": "PatternLine")";
+    for (int key = 0; key < 100'000; ++key)
+        text += ", \"k" + std::to_string(key) + "\": " + std::to_string(key);
+    const Json job = ParseJob(text + "}", "job.json");
+    ASSERT_EQ(job.size(), 100'001u);
+    EXPECT_EQ(std::next(job.begin()).key(), "k0");
+    EXPECT_EQ(job.back(), 99'999);
+    EXPECT_EQ(job.find("k50000").value(), 50'000);
 }
 
 } // namespace

@@ -2,7 +2,11 @@
 
 #include "module/class_table.h"
 #include "tools/builtin_example.h"
+#include "tools/job_file.h"
 #include "tools/render_command.h"
+#include "tools/scan_readout.h"
+
+#include <beamweaver/pattern.h>
 
 #include <gtest/gtest.h>
 
@@ -139,6 +143,77 @@ TEST_F(RenderCommandTest, PreBlankingTimeSetInTheNestedRenderingPropertiesLength
                   "0,1,24576,32768," + std::to_string(static_cast<long>(ticksOf / resolution)) + flags)
             << preBlanking;
     }
+}
+
+// The sub pattern's points are the list's own records, not a copy of them, and stay valid after every
+// object but the view is released (the last record is the blanked post-blanking point).
+TEST_F(RenderCommandTest, TheRenderedScanViewsThePointListItRead) {
+    const JobObject object = ApplyJob(SmallLineJob());
+    CComPtr<IScanDefinition> definition;
+    ASSERT_EQ(QueryAs<IPattern>(object.object.Get())->Render(&definition), S_OK);
+    const RenderedScan scan = ReadScanDefinition(*definition);
+    CComPtr<ISubPatternCollection> collection;
+    ASSERT_EQ(definition->get_SubPatternCollection(&collection), S_OK);
+    CComPtr<ISubPattern> subPattern;
+    ASSERT_EQ(collection->Item(0, &subPattern), S_OK);
+    CComPtr<IPatternPointList> list;
+    ASSERT_EQ(subPattern->get_PointList(&list), S_OK);
+    CComPtr<IPatternPointBuffer> buffer;
+    ASSERT_EQ(list->GetPointBuffer(&buffer), S_OK);
+    PatternPoint* begin = nullptr;
+    PatternPoint* end = nullptr;
+    ASSERT_EQ(buffer->GetRange(0, 8, &begin, &end), S_OK);
+    ASSERT_EQ(scan.subPatterns.size(), 1u);
+    EXPECT_EQ(scan.subPatterns[0].points.data(), begin);
+    EXPECT_EQ(scan.subPatterns[0].points.size(), 8u);
+    buffer.Release();
+    list.Release();
+    subPattern.Release();
+    collection.Release();
+    definition.Release();
+    EXPECT_EQ(scan.subPatterns[0].points.back().flags & PointFlag_Blank, PointFlag_Blank);
+}
+
+// The small line has 8 points: a limit of 8 passes, 7 refuses the rendering before any output or report.
+TEST_F(RenderCommandTest, ARenderingOfMorePointsThanTheLimitWritesNothing) {
+    RenderOptions options = WithJob(SmallLineJob(), true);
+    options.maxPoints = 7;
+    const RunResult refused = Render(options);
+    EXPECT_EQ(refused.exitCode, kExitBadInput);
+    EXPECT_EQ(refused.err, "the rendering has 8 points; the limit is 7 (--max-points)\n");
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(directory.Entries(), std::vector<std::string>{"job.json"});
+    options.maxPoints = 8;
+    EXPECT_EQ(Render(options).exitCode, kExitSuccess);
+}
+
+// Aliased outputs are found before the job is even read: the job file keeps its text and nothing else
+// appears.
+TEST_F(RenderCommandTest, AliasedOutputsExitTwoBeforeAnythingIsWritten) {
+    RenderOptions sameFile = WithJob(SmallLineJob());
+    sameFile.pointsPath = directory / "out.txt";
+    sameFile.streamPath = directory / "out.txt";
+    RenderOptions onTheJob = WithJob(SmallLineJob());
+    onTheJob.previewPath = onTheJob.jobPath;
+    for (const RenderOptions& options : {sameFile, onTheJob}) {
+        const RunResult run = Render(options);
+        EXPECT_EQ(run.exitCode, kExitBadInput);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(directory.Entries(), std::vector<std::string>{"job.json"});
+        EXPECT_EQ(Json::parse(ReadFile(*onTheJob.jobPath)), SmallLineJob());
+    }
+    EXPECT_EQ(Render(sameFile).err,
+              "--stream " + directory / "out.txt" + ": the same file as --points " + directory / "out.txt\n");
+}
+
+// "-" puts the CSV on standard output, ahead of the summary.
+TEST_F(RenderCommandTest, DashWritesAnOutputToStandardOutput) {
+    RenderOptions options = WithJob(SmallLineJob());
+    options.pointsPath = "-";
+    const std::vector<std::string> lines = Lines(Render(options).out);
+    ASSERT_EQ(lines.size(), 1u + 8u + 10u);
+    EXPECT_EQ(lines[0], "sub,repeat,x,y,dwell,flags");
+    EXPECT_EQ(lines[9], "class                      PatternLine");
 }
 
 // Without a job the built-in example renders: the dwell ramp example file.
