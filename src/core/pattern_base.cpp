@@ -123,7 +123,10 @@ std::int32_t CPattern::GetPostBlankingPointCount() const {
 
 std::int32_t CPattern::GetLeadInPointCount() const {
     const std::int32_t preBlanking = GetPreBlankingPointCount();
-    return preBlanking < 1 ? preBlanking : preBlanking + GetStartAsymmetryPointCount();
+    if (preBlanking < 1)
+        return preBlanking;
+    // Saturates like each count does; a list sized from it is refused where the list is sized.
+    return TruncToInt32(static_cast<double>(preBlanking) + GetStartAsymmetryPointCount());
 }
 
 DacPosition CPattern::RelativeToDac(double x, double y) const {
@@ -157,8 +160,10 @@ double CPattern::QuantizeRelativeY(double length) const {
 PointRunEnd CPattern::AddPoints(std::span<PatternPoint> points, DacPosition start, DacStep step,
                                 std::int32_t count, std::uint16_t dwellTicks, std::uint8_t flags,
                                 std::int32_t firstIndex) const {
-    if (count < 0 || firstIndex < 0) ThrowInvalidArgument("Invalid arguments.");
-    if (count == 0) return {start, firstIndex};
+    if (count < 0 || firstIndex < 0)
+        ThrowInvalidArgument("Invalid arguments.");
+    if (count == 0)
+        return {start, firstIndex};
     if (static_cast<std::size_t>(firstIndex) + static_cast<std::size_t>(count) > points.size())
         ThrowInvalidArgument("Invalid arguments.");
     double x = start.x;
@@ -236,8 +241,8 @@ void CPattern::TransformPoints(coordinate<double> center, std::span<PatternPoint
     for (PatternPoint& point : points) {
         const coordinate<double> moved = map.Apply(point.x + offset.x, point.y + offset.y);
         StorePoint(&point, MakePoint(ClampToDac(static_cast<double>(TruncToInt32(moved.x)) - offset.x),
-                                     ClampToDac(static_cast<double>(TruncToInt32(moved.y)) - offset.y), point.dwell,
-                                     point.flags));
+                                     ClampToDac(static_cast<double>(TruncToInt32(moved.y)) - offset.y),
+                                     point.dwell, point.flags));
     }
 }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 using namespace Norvane::Lumis;
@@ -73,6 +74,9 @@ TEST_F(PatternBaseTest, PreBlankingIsSplitIntoEqualPointsOrDroppedBelowTheResolu
     EXPECT_EQ(pattern.GetPreBlankingPointCount(), 0);
     EXPECT_EQ(pattern.GetLeadInPointCount(), 0);
     EXPECT_DOUBLE_EQ(pattern.GetPreBlankingTotalTime(), 1e-8 + 5e-8);
+
+    SetTimes(1e300); // more points than 32 bits count: the lead-in saturates instead of wrapping
+    EXPECT_EQ(pattern.GetLeadInPointCount(), std::numeric_limits<std::int32_t>::max());
 }
 
 TEST_F(PatternBaseTest, GatePulseIdleTicksRoundUpAndAreAtLeastOne) {
