@@ -1,5 +1,6 @@
 #include "core/pattern_base.h"
 
+#include "core/rendering_limits.h"
 #include "core/scan_device_config.h"
 #include "module/create_instance.h"
 #include "module/error_reporting.h"
@@ -157,8 +158,10 @@ double CPattern::QuantizeRelativeY(double length) const {
 PointRunEnd CPattern::AddPoints(std::span<PatternPoint> points, DacPosition start, DacStep step,
                                 std::int32_t count, std::uint16_t dwellTicks, std::uint8_t flags,
                                 std::int32_t firstIndex) const {
-    if (count < 0 || firstIndex < 0) ThrowInvalidArgument("Invalid arguments.");
-    if (count == 0) return {start, firstIndex};
+    if (count < 0 || firstIndex < 0)
+        ThrowInvalidArgument("Invalid arguments.");
+    if (count == 0)
+        return {start, firstIndex};
     if (static_cast<std::size_t>(firstIndex) + static_cast<std::size_t>(count) > points.size())
         ThrowInvalidArgument("Invalid arguments.");
     double x = start.x;
@@ -236,8 +239,8 @@ void CPattern::TransformPoints(coordinate<double> center, std::span<PatternPoint
     for (PatternPoint& point : points) {
         const coordinate<double> moved = map.Apply(point.x + offset.x, point.y + offset.y);
         StorePoint(&point, MakePoint(ClampToDac(static_cast<double>(TruncToInt32(moved.x)) - offset.x),
-                                     ClampToDac(static_cast<double>(TruncToInt32(moved.y)) - offset.y), point.dwell,
-                                     point.flags));
+                                     ClampToDac(static_cast<double>(TruncToInt32(moved.y)) - offset.y),
+                                     point.dwell, point.flags));
     }
 }
 
@@ -316,8 +319,12 @@ void CopyCommonPatternProperties(IPatternShape* from, IPatternShape* to) {
 }
 
 CComPtr<IPatternPointList> CreatePointList(std::uint32_t count) {
+    CheckRenderingPointCount(count);
     CComPtr<IPatternPointList> list = CreateInstance<IPatternPointList>(CLSID_PatternPointList);
-    CheckResult(list->SetCount(count));
+    const HRESULT hr = list->SetCount(count);
+    if (hr == E_OUTOFMEMORY)
+        ThrowRenderingOutOfMemory(count);
+    CheckResult(hr);
     return list;
 }
 

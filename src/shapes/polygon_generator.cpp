@@ -1,5 +1,6 @@
 #include "shapes/polygon_generator.h"
 
+#include "core/rendering_limits.h"
 #include "module/hresult_exception.h"
 
 #include <algorithm>
@@ -277,28 +278,44 @@ double DwellStepTicks(const PolygonGeometry& geometry, std::int64_t points, doub
     return (geometry.endDwellTime - geometry.beginDwellTime) / static_cast<double>(points - 1) / resolution;
 }
 
-// Every edge anchored at its end vertex: floor(length / PitchX) points stepping by whole DAC steps to
-// exactly the end vertex.
+std::int64_t FramingPoints(const CPattern& pattern) {
+    return static_cast<std::int64_t>(pattern.GetLeadInPointCount()) + pattern.GetPostBlankingPointCount();
+}
+
+// floor(length / PitchX) points on every edge, counted before any is laid out.
+std::vector<std::int32_t> OutlineEdgeCounts(const PolygonGeometry& geometry, std::int64_t& total) {
+    std::vector<std::int32_t> counts;
+    const std::vector<coordinate<double>>& v = geometry.vertices;
+    double sum = 0.0;
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        const coordinate<double>& to = v[(i + 1) % v.size()];
+        const double count = std::floor(std::hypot(to.x - v[i].x, to.y - v[i].y) / geometry.strategy.pitchX);
+        sum += count;
+        CheckedCount(sum);
+        counts.push_back(static_cast<std::int32_t>(count));
+    }
+    total = static_cast<std::int64_t>(sum);
+    return counts;
+}
+
+// Every edge anchored at its end vertex, stepping by whole DAC steps to exactly the end vertex. The list the
+// outline goes into is checked against the rendering point limit before the outline itself is laid out.
 std::vector<DacPosition> LayOutOutline(const PolygonGeometry& geometry, const CPattern& pattern) {
+    std::int64_t total = 0;
+    const std::vector<std::int32_t> counts = OutlineEdgeCounts(geometry, total);
+    CheckRenderingPointCount(static_cast<std::uint64_t>(total + FramingPoints(pattern)));
     std::vector<DacPosition> outline;
+    outline.reserve(static_cast<std::size_t>(total));
     const std::vector<coordinate<double>>& v = geometry.vertices;
     const double pitch = geometry.strategy.pitchX;
-    double total = 0.0;
     for (std::size_t i = 0; i < v.size(); ++i) {
-        const coordinate<double>& from = v[i];
         const coordinate<double>& to = v[(i + 1) % v.size()];
-        const double dx = to.x - from.x;
-        const double dy = to.y - from.y;
-        const double count = std::floor(std::hypot(dx, dy) / pitch);
-        total += count;
-        CheckedCount(total);
-        const double angle = std::atan2(dy, dx);
+        const double angle = std::atan2(to.y - v[i].y, to.x - v[i].x);
         const double stepX = pattern.RelativeToDacSpanX(std::cos(angle) * pitch);
         const double stepY = pattern.RelativeToDacSpanY(std::sin(angle) * pitch);
         const DacPosition end = pattern.RelativeToDac(to.x, to.y);
-        const auto points = static_cast<std::int32_t>(count);
-        for (std::int32_t j = 0; j < points; ++j) {
-            const double back = static_cast<double>(points - 1 - j);
+        for (std::int32_t j = 0; j < counts[i]; ++j) {
+            const double back = static_cast<double>(counts[i] - 1 - j);
             outline.push_back({TruncToInt32(end.x - back * stepX), TruncToInt32(end.y - back * stepY)});
         }
     }
@@ -319,10 +336,6 @@ std::vector<PolygonPass> LayOutFill(const PolygonGeometry& geometry, const CPatt
             ThrowUnexpected(kTooFewPoints);
     }
     return passes;
-}
-
-std::int64_t FramingPoints(const CPattern& pattern) {
-    return static_cast<std::int64_t>(pattern.GetLeadInPointCount()) + pattern.GetPostBlankingPointCount();
 }
 
 std::vector<DacPosition> CheckedOutline(const PolygonGeometry& geometry, const CPattern& pattern) {

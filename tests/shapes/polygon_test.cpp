@@ -2,6 +2,7 @@
 #include "shapes/pattern_polygon.h"
 #include "shapes/polygon_generator.h"
 
+#include "core/rendering_limits.h"
 #include "core/scan_strategy_conversions.h"
 #include "module/geometry_io.h"
 #include "module/hresult_exception.h"
@@ -168,6 +169,17 @@ TEST_F(PolygonGeneratorTest, OutlineEdgesEndExactlyOnTheirEndVertices) {
     EXPECT_EQ(points[26], MakePoint(128, 128, 40, PointFlag_Blank));
     EXPECT_DOUBLE_EQ(PolygonEffectiveLoopTime(square, pattern_), 24 * 40 * 2.5e-8);
 
+    // The 24 outline points and 3 framing points are checked against the point limit before the outline
+    // is laid out.
+    SetRenderingPointLimit(26);
+    try {
+        PolygonListPointCount(square, pattern_);
+        ADD_FAILURE() << "a limit of 26 let 27 points through";
+    } catch (const HResultException& error) {
+        EXPECT_EQ(error.Error(), E_OUTOFMEMORY);
+        EXPECT_EQ(error.Description(), u"Rendering needs 27 points; the limit is 26");
+    }
+    SetRenderingPointLimit(kDefaultRenderingPointLimit);
 }
 
 TEST_F(PolygonGeneratorTest, ProblemsAndUnexpectedSettings) {
