@@ -1,5 +1,6 @@
 #include "composition/exclusion_zone.h"
 
+#include "composition/shape_index.h"
 #include "module/create_instance.h"
 #include "module/error_reporting.h"
 
@@ -75,16 +76,18 @@ HRESULT CExclusionZone::CopyTo(IExclusionZone* target) {
 
 HRESULT CExclusionZone::FilterList(IPatternPointList* list) {
     return Guarded(IID_IPatternPointFilter, mutex_, [&] {
-        ForEachFilter([&](IPatternPointFilter* filter) { return filter->FilterList(list); });
+        if (!FilterByAllShapesAtOnce(shapes_, list, 0, 0))
+            ForEachFilter([&](IPatternPointFilter* filter) { return filter->FilterList(list); });
     });
 }
 
 HRESULT CExclusionZone::FilterListWithOffset(IPatternPointList* list, std::uint16_t offsetX,
                                              std::uint16_t offsetY) {
     return Guarded(IID_IPatternPointFilter, mutex_, [&] {
-        ForEachFilter([&](IPatternPointFilter* filter) {
-            return filter->FilterListWithOffset(list, offsetX, offsetY);
-        });
+        if (!FilterByAllShapesAtOnce(shapes_, list, offsetX, offsetY))
+            ForEachFilter([&](IPatternPointFilter* filter) {
+                return filter->FilterListWithOffset(list, offsetX, offsetY);
+            });
     });
 }
 

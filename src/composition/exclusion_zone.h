@@ -1,5 +1,6 @@
 // The exclusion zone: an ordered set of shapes (held by reference, duplicates allowed) that filters point
-// lists by applying each shape's filter in turn. Every member holds the zone's lock for its whole run,
+// lists by applying each shape's filter in turn, or by all of its shapes in one pass where that leaves the
+// same points (FilterByAllShapesAtOnce). Every member holds the zone's lock for its whole run,
 // including the calls into its shapes.
 #pragma once
 

@@ -33,8 +33,8 @@ PointClass Classify(const PatternPoint& point) {
 }
 
 // Maps the DAC position of a point (with the sub pattern's offsets) into the shape's own relative
-// coordinates. The arithmetic is done in doubles, which is exact for every 32-bit position and range, so
-// no range stored on a shape can overflow it.
+// coordinates. The inverse matrix is computed on the first exposing point: a pass without one never needs
+// it, and never fails on a singular matrix.
 class ShapeMapping {
   public:
     ShapeMapping(const ShapeView& shape, std::uint16_t offsetX, std::uint16_t offsetY)
@@ -45,25 +45,21 @@ class ShapeMapping {
             inverse_ = InvertMatrix(shape_.matrix);
             inverted_ = true;
         }
-        const double x = Relative(point.x + offsetX_, shape_.rangeX);
-        const double y = Relative(point.y + offsetY_, shape_.rangeY);
-        const TransformationMatrix& i = inverse_;
-        return (*shape_.contains)({i.m0 * x + i.m1 * y + i.m2, i.m3 * x + i.m4 * y + i.m5});
+        return (*shape_.contains)(
+            ShapePosition(inverse_, shape_.rangeX, shape_.rangeY, point.x + offsetX_, point.y + offsetY_));
     }
 
   private:
-    static double Relative(std::int32_t dac, const RangeInt& range) {
-        return (double(dac) - double(range.minimum)) / (double(range.maximum) - double(range.minimum));
-    }
-
     const ShapeView& shape_;
     std::int32_t offsetX_;
     std::int32_t offsetY_;
-    // Computed on the first exposing point: a pass without one never needs it, and never fails on a
-    // singular matrix.
     TransformationMatrix inverse_;
     bool inverted_ = false;
 };
+
+double Relative(std::int32_t dac, const RangeInt& range) {
+    return (double(dac) - double(range.minimum)) / (double(range.maximum) - double(range.minimum));
+}
 
 // The write side of the compaction: points are written over those already read.
 class PointWriter {
@@ -102,11 +98,16 @@ void WriteLeadInBefore(PointWriter& writer, std::uint32_t read, const PatternPoi
 
 } // namespace
 
-std::uint32_t FilterPoints(std::span<PatternPoint> points, std::uint16_t offsetX, std::uint16_t offsetY,
-                           const ShapeView& shape) {
-    if (shape.contains == nullptr)
-        throw std::invalid_argument("The shape has no containment test");
-    ShapeMapping mapping(shape, offsetX, offsetY);
+coordinate<double> ShapePosition(const TransformationMatrix& inverse, const RangeInt& rangeX,
+                                 const RangeInt& rangeY, std::int32_t dacX, std::int32_t dacY) {
+    const double x = Relative(dacX, rangeX);
+    const double y = Relative(dacY, rangeY);
+    const TransformationMatrix& i = inverse;
+    return {i.m0 * x + i.m1 * y + i.m2, i.m3 * x + i.m4 * y + i.m5};
+}
+
+std::uint32_t CompactPoints(std::span<PatternPoint> points,
+                            const std::function<bool(const PatternPoint&)>& inside) {
     PointWriter writer(points);
     bool pending = false;
     const auto count = static_cast<std::uint32_t>(points.size());
@@ -117,7 +118,7 @@ std::uint32_t FilterPoints(std::span<PatternPoint> points, std::uint16_t offsetX
             pending = true;
             break;
         case PointClass::Exposing:
-            if (mapping.Contains(point))
+            if (inside(point))
                 break;
             if (pending)
                 WriteLeadInBefore(writer, read, point);
@@ -135,6 +136,40 @@ std::uint32_t FilterPoints(std::span<PatternPoint> points, std::uint16_t offsetX
         }
     }
     return writer.Written();
+}
+
+std::uint32_t FilterPoints(std::span<PatternPoint> points, std::uint16_t offsetX, std::uint16_t offsetY,
+                           const ShapeView& shape) {
+    if (shape.contains == nullptr)
+        throw std::invalid_argument("The shape has no containment test");
+    ShapeMapping mapping(shape, offsetX, offsetY);
+    return CompactPoints(points, [&mapping](const PatternPoint& point) { return mapping.Contains(point); });
+}
+
+// Where the lead-in sits decides what a pass does besides dropping points: before the exposing points it
+// only moves, after them only the post-blanking follows. Only blank and flag-less points may come before
+// the first exposing point, at most one start asymmetry among them, and none but blank and other points
+// after the last one.
+bool OnePassMatchesSuccessivePasses(std::span<const PatternPoint> points) {
+    enum class Stage { LeadIn, Body, Tail } stage = Stage::LeadIn;
+    bool asymmetrySeen = false;
+    for (const PatternPoint& point : points) {
+        const PointClass kind = Classify(point);
+        if (kind == PointClass::StartAsymmetry) {
+            if (stage != Stage::LeadIn || asymmetrySeen)
+                return false;
+            asymmetrySeen = true;
+        } else if (kind == PointClass::Exposing) {
+            if (stage == Stage::Tail)
+                return false;
+            stage = Stage::Body;
+        } else if (kind == PointClass::LeadInBlank && stage == Stage::Body) {
+            stage = Stage::Tail;
+        } else if (kind == PointClass::LeadInBlank && asymmetrySeen && stage == Stage::LeadIn) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void FilterPointList(IPatternPointList* list, std::uint16_t offsetX, std::uint16_t offsetY,

@@ -22,6 +22,21 @@ struct ShapeView {
     const std::function<bool(coordinate<double>)>* contains = nullptr;
 };
 
+// A DAC position in a shape's own relative coordinates: through the DAC ranges to field coordinates, then
+// through the inverse of the shape's matrix.
+coordinate<double> ShapePosition(const TransformationMatrix& inverse, const RangeInt& rangeX,
+                                 const RangeInt& rangeY, std::int32_t dacX, std::int32_t dacY);
+
+// The compaction of one filter pass: drops the exposing points for which inside is true and keeps the
+// lead-in and post-blanking around the rest (as FilterPoints describes); returns how many were kept.
+std::uint32_t CompactPoints(std::span<PatternPoint> points,
+                            const std::function<bool(const PatternPoint&)>& inside);
+
+// Whether one pass that drops the points inside any of several shapes leaves exactly what one pass per
+// shape, one after the other, leaves: true for a list whose lead-in comes before its exposing points and
+// whose post-blanking comes after them, as one rendering pass writes it.
+bool OnePassMatchesSuccessivePasses(std::span<const PatternPoint> points);
+
 // Compacts points in place; returns how many were kept (the first ones). Offsets are added to each
 // point's stored position for the containment test only. The lead-in regenerated in front of a kept
 // point takes only the room of the points dropped before it, so a pass never writes over a point it has

@@ -4,6 +4,18 @@
 
 namespace Norvane::Lumis::Scanning {
 
+namespace {
+
+bool AnnulusContains(const CircleShapeGeometry& circle, coordinate<double> point) {
+    const double dx = point.x - circle.center.x;
+    const double dy = point.y - circle.center.y;
+    const double distanceSquared = dx * dx + dy * dy;
+    return circle.innerRadius * circle.innerRadius <= distanceSquared &&
+           distanceSquared <= circle.outerRadius * circle.outerRadius;
+}
+
+} // namespace
+
 CShapeCircle::CShapeCircle() : ShapeImpl<IShapeCircle>(CLSID_ShapeCircle) {}
 
 HRESULT CShapeCircle::get_Center(ICoordinateFloat** value) {
@@ -38,12 +50,15 @@ HRESULT CShapeCircle::put_OuterRadius(double value) {
 }
 
 bool CShapeCircle::Contains(coordinate<double> point) {
-    const CircleShapeGeometry circle = StoredGeometry();
-    const double dx = point.x - circle.center.x;
-    const double dy = point.y - circle.center.y;
-    const double distanceSquared = dx * dx + dy * dy;
-    return circle.innerRadius * circle.innerRadius <= distanceSquared &&
-           distanceSquared <= circle.outerRadius * circle.outerRadius;
+    return AnnulusContains(StoredGeometry(), point);
+}
+
+// Nothing lies farther from the center than the outer radius along either axis.
+ShapeContent CShapeCircle::Content() {
+    const CircleShapeGeometry c = StoredGeometry();
+    const double r = c.outerRadius;
+    return {{c.center.x - r, c.center.y - r, c.center.x + r, c.center.y + r},
+            [c](coordinate<double> point) { return AnnulusContains(c, point); }};
 }
 
 void CShapeCircle::CopyShapeTo(IShape* target) {

@@ -31,6 +31,7 @@ class CShapeCircle : public ShapeImpl<IShapeCircle> {
     bool Contains(coordinate<double> point) override;
 
   protected:
+    ShapeContent Content() override;
     void CopyShapeTo(IShape* target) override;
 
   private:

@@ -33,6 +33,28 @@ struct ShapeFrame {
     RangeInt dacRangeY{0, 65535};
 };
 
+// What a shape contains, copied at one moment: a box in the shape's own coordinates outside which it
+// contains nothing, and the containment test over the copy.
+struct ShapeContent {
+    RectangleFloat bounds;
+    std::function<bool(coordinate<double>)> contains;
+};
+
+struct ShapeSnapshot {
+    ShapeFrame frame;
+    ShapeContent content;
+};
+
+// Offered by every shape of this library, so that a zone can test a point against many shapes at once
+// without calling into each of them.
+class ShapeSnapshotSource {
+  public:
+    virtual ShapeSnapshot Snapshot() = 0;
+
+  protected:
+    ~ShapeSnapshotSource() = default;
+};
+
 // Reads a range given to a DACRange property; null gives "The range object is null".
 RangeInt ReadRangeProperty(IRangeInt* value);
 // A DACRange getter's out pointer; null gives "The output range object is null".
@@ -57,7 +79,8 @@ template <class I>
 class ShapeImpl : public CComObjectRootBase,
                   public IDispatchImpl<I>,
                   public IPatternPointFilter,
-                  public ISupportErrorInfoImplEx<I, IShape, IPatternPointFilter> {
+                  public ISupportErrorInfoImplEx<I, IShape, IPatternPointFilter>,
+                  public ShapeSnapshotSource {
   public:
     explicit ShapeImpl(const CLSID& clsid) : clsid_(clsid) {}
 
@@ -104,11 +127,15 @@ class ShapeImpl : public CComObjectRootBase,
         });
     }
 
+    ShapeSnapshot Snapshot() final { return {Frame(), Content()}; }
+
     // Whether a position in the shape's own relative coordinates lies inside the shape. Takes the
     // class's field lock, so it is safe while the shape's properties change on another thread.
     virtual bool Contains(coordinate<double> point) = 0;
 
   protected:
+    // A copy of the class's own fields as bounds and containment test; takes the class's field lock.
+    virtual ShapeContent Content() = 0;
     // The class part of CopyTo: puts the class's own fields on target through its properties; throws
     // std::invalid_argument when target is not a shape of the same kind.
     virtual void CopyShapeTo(IShape* target) = 0;

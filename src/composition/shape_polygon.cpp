@@ -3,6 +3,8 @@
 #include "composition/polygon_containment.h"
 #include "module/error_reporting.h"
 
+#include <algorithm>
+
 namespace Norvane::Lumis::Scanning {
 
 CShapePolygon::CShapePolygon() : ShapeImpl<IShapePolygon>(CLSID_ShapePolygon) {}
@@ -24,6 +26,18 @@ HRESULT CShapePolygon::ModifyPoint(std::int32_t index, ICoordinateFloat* point) 
 bool CShapePolygon::Contains(coordinate<double> point) {
     boost::lock_guard<ObjectMutex> lock(fieldMutex_);
     return PolygonContains(vertices_, point);
+}
+
+// The box of the vertices; an empty polygon has an empty box (left above right).
+ShapeContent CShapePolygon::Content() {
+    std::vector<coordinate<double>> vertices = StoredVertices();
+    RectangleFloat box{1.0, 1.0, 0.0, 0.0};
+    for (const coordinate<double>& v : vertices)
+        box = {std::min(box.left, v.x), std::min(box.top, v.y), std::max(box.right, v.x),
+               std::max(box.bottom, v.y)};
+    return {box, [vertices = std::move(vertices)](coordinate<double> point) {
+                return PolygonContains(vertices, point);
+            }};
 }
 
 // Works from a copy of the vertices, so copying a polygon into itself doubles its outline instead of

@@ -22,6 +22,7 @@ class CShapePolygon : public ShapeImpl<IShapePolygon> {
     bool Contains(coordinate<double> point) override;
 
   protected:
+    ShapeContent Content() override;
     // Appends this polygon's vertices to the target's, in order.
     void CopyShapeTo(IShape* target) override;
 

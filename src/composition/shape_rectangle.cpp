@@ -4,6 +4,14 @@
 
 namespace Norvane::Lumis::Scanning {
 
+namespace {
+
+bool RectangleContains(const RectangleFloat& r, coordinate<double> point) {
+    return r.left <= point.x && point.x <= r.right && r.top <= point.y && point.y <= r.bottom;
+}
+
+} // namespace
+
 CShapeRectangle::CShapeRectangle() : ShapeImpl<IShapeRectangle>(CLSID_ShapeRectangle) {}
 
 HRESULT CShapeRectangle::get_Rectangle(IRectangleFloat** value) {
@@ -16,8 +24,12 @@ HRESULT CShapeRectangle::put_Rectangle(IRectangleFloat* value) {
 }
 
 bool CShapeRectangle::Contains(coordinate<double> point) {
+    return RectangleContains(StoredRectangle(), point);
+}
+
+ShapeContent CShapeRectangle::Content() {
     const RectangleFloat r = StoredRectangle();
-    return r.left <= point.x && point.x <= r.right && r.top <= point.y && point.y <= r.bottom;
+    return {r, [r](coordinate<double> point) { return RectangleContains(r, point); }};
 }
 
 void CShapeRectangle::CopyShapeTo(IShape* target) {

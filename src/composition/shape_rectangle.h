@@ -19,6 +19,7 @@ class CShapeRectangle : public ShapeImpl<IShapeRectangle> {
     bool Contains(coordinate<double> point) override;
 
   protected:
+    ShapeContent Content() override;
     void CopyShapeTo(IShape* target) override;
 
   private:

@@ -1,5 +1,6 @@
 #include "core/pattern_base.h"
 
+#include "core/rendering_limits.h"
 #include "core/scan_device_config.h"
 #include "module/create_instance.h"
 #include "module/error_reporting.h"
@@ -321,8 +322,12 @@ void CopyCommonPatternProperties(IPatternShape* from, IPatternShape* to) {
 }
 
 CComPtr<IPatternPointList> CreatePointList(std::uint32_t count) {
+    CheckRenderingPointCount(count);
     CComPtr<IPatternPointList> list = CreateInstance<IPatternPointList>(CLSID_PatternPointList);
-    CheckResult(list->SetCount(count));
+    const HRESULT hr = list->SetCount(count);
+    if (hr == E_OUTOFMEMORY)
+        ThrowRenderingOutOfMemory(count);
+    CheckResult(hr);
     return list;
 }
 

@@ -151,7 +151,8 @@ class CPattern {
 // AcquisitionUpdateInterval, EnableGatePulse, ScanSynchronizationSource.
 void CopyCommonPatternProperties(IPatternShape* from, IPatternShape* to);
 
-// A new point list of count zeroed points (from the point-list component).
+// A new point list of count zeroed points (from the point-list component). A count beyond the rendering
+// point limit, or one whose memory cannot be allocated, throws E_OUTOFMEMORY naming the count.
 CComPtr<IPatternPointList> CreatePointList(std::uint32_t count);
 // A new sub-pattern collection (from the point-list component).
 CComPtr<ISubPatternCollection> CreateSubPatternCollection();

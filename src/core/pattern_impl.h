@@ -8,6 +8,7 @@
 
 #include "core/pattern_base.h"
 #include "core/rendering_conversions.h"
+#include "core/rendering_limits.h"
 #include "core/scan_definition_factory.h"
 #include "core/validation.h"
 #include "module/method_guard.h"
@@ -76,7 +77,7 @@ class IPatternImpl : public CComObjectRootBase,
 
     HRESULT RenderWithExclusion(IPatternPointFilter* filter, IScanDefinition** scanDefinition) override {
         return Guarded(IExclusionAwarePattern::iid, scanDefinition, [&] {
-            CComPtr<IScanDefinition> rendered = RenderPattern();
+            CComPtr<IScanDefinition> rendered = WithinRenderingMemory([&] { return RenderPattern(); });
             if (filter != nullptr)
                 FilterScanDefinition(rendered, filter);
             *scanDefinition = rendered.Detach();

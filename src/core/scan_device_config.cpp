@@ -2,6 +2,7 @@
 
 #include "module/hresult_exception.h"
 
+#include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <limits>
@@ -17,26 +18,26 @@ namespace {
 constexpr const char* kFileName = "ScanDevice.cfg";
 constexpr char kSeparator = '/';
 
-[[noreturn]] void ThrowInvalidConfiguration() {
-    throw HResultException(E_INVALIDARG, "Invalid configuration file");
-}
+constexpr const char* kInvalid = "Invalid configuration file";
 
 // Reads the next line as "<key> <number> [anything]" and returns the number; the line must exist, start
-// with exactly key and hold a number after it that accepts takes.
-template <class T, class Accepts> T ReadSetting(std::istream& input, std::string_view key, Accepts accepts) {
+// with exactly key and hold a number after it that accepts takes. Anything else throws invalid.
+template <class T, class Accepts>
+T ReadSetting(std::istream& input, std::string_view key, Accepts accepts, const std::string& invalid) {
     std::string line;
     if (!std::getline(input, line))
-        ThrowInvalidConfiguration();
+        throw HResultException(E_INVALIDARG, invalid);
     std::istringstream fields(line);
     std::string readKey;
     T value{};
     if (!(fields >> readKey >> value) || readKey != key || !accepts(value))
-        ThrowInvalidConfiguration();
+        throw HResultException(E_INVALIDARG, invalid);
     return value;
 }
 
+// Positive, finite and not subnormal: a time the dwell clock can be built from.
 bool IsPositiveTime(double value) {
-    return value > 0.0;
+    return value > 0.0 && std::isnormal(value);
 }
 
 bool IsDwellCount(std::int32_t value) {
@@ -54,15 +55,24 @@ std::string ExecutableDirectory() {
     return separator == std::string::npos ? std::string() : executable.substr(0, separator);
 }
 
+// The three lines; the longest dwell a point can carry at the unit, MaximumDwellTimeFactor units, must be
+// finite too, or every resolution built from the unit would be.
+ScanDeviceConfig ParseSettings(std::istream& input, const std::string& invalid) {
+    ScanDeviceConfig config;
+    config.dwellTimeUnit = ReadSetting<double>(input, "DwellTimeUnit", IsPositiveTime, invalid);
+    config.maximumDwellTimeFactor =
+        ReadSetting<std::int32_t>(input, "MaximumDwellTimeFactor", IsDwellCount, invalid);
+    config.maximumDwellTimeResolution =
+        ReadSetting<double>(input, "MaximumDwellTimeResolution", IsPositiveTime, invalid);
+    if (!std::isfinite(config.maximumDwellTimeFactor * config.dwellTimeUnit))
+        throw HResultException(E_INVALIDARG, invalid);
+    return config;
+}
+
 } // namespace
 
 ScanDeviceConfig ParseScanDeviceConfig(std::istream& input) {
-    ScanDeviceConfig config;
-    config.dwellTimeUnit = ReadSetting<double>(input, "DwellTimeUnit", IsPositiveTime);
-    config.maximumDwellTimeFactor = ReadSetting<std::int32_t>(input, "MaximumDwellTimeFactor", IsDwellCount);
-    config.maximumDwellTimeResolution =
-        ReadSetting<double>(input, "MaximumDwellTimeResolution", IsPositiveTime);
-    return config;
+    return ParseSettings(input, kInvalid);
 }
 
 ScanDeviceConfig LoadScanDeviceConfigFrom(const std::filesystem::path& directory) {
@@ -73,7 +83,7 @@ ScanDeviceConfig LoadScanDeviceConfigFrom(const std::filesystem::path& directory
     std::ifstream input(file);
     if (!input.is_open())
         return ScanDeviceConfig{};
-    return ParseScanDeviceConfig(input);
+    return ParseSettings(input, std::string(kInvalid) + " \"" + file.string() + "\"");
 }
 
 ScanDeviceConfig LoadScanDeviceConfig() {

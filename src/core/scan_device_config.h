@@ -20,12 +20,14 @@ namespace Norvane::Lumis::Scanning {
 ScanDeviceConfig LoadScanDeviceConfig();
 
 // The file directory + '/' + "ScanDevice.cfg". A file that is absent, not a regular file or cannot be
-// opened leaves the defaults of ScanDeviceConfig; a malformed one throws as ParseScanDeviceConfig.
+// opened leaves the defaults of ScanDeviceConfig; a malformed one throws as ParseScanDeviceConfig, with
+// the file's path in quotes after the message: Invalid configuration file "<path>".
 ScanDeviceConfig LoadScanDeviceConfigFrom(const std::filesystem::path& directory);
 
 // Reads the three lines. A missing line, a wrong key (exact and case-sensitive), an unreadable number or
 // a value out of range throws HResultException(E_INVALIDARG, "Invalid configuration file"). All three
-// values must be > 0, and the factor must fit the 16-bit dwell count of a point (at most 65535).
+// values must be > 0, the two times finite and not subnormal, the factor must fit the 16-bit dwell count
+// of a point (at most 65535), and factor times unit must be finite.
 ScanDeviceConfig ParseScanDeviceConfig(std::istream& input);
 
 } // namespace Norvane::Lumis::Scanning

@@ -12,8 +12,9 @@ template <class I> class AcquisitionRasterImpl : public IPatternImpl<I> {
     using IPatternImpl<I>::IPatternImpl;
 
     HRESULT RenderWithExclusion(IPatternPointFilter* filter, IScanDefinition** scanDefinition) override {
-        return Guarded(IExclusionAwarePattern::iid, scanDefinition,
-                       [&] { *scanDefinition = RenderRaster(filter).Detach(); });
+        return Guarded(IExclusionAwarePattern::iid, scanDefinition, [&] {
+            *scanDefinition = WithinRenderingMemory([&] { return RenderRaster(filter); }).Detach();
+        });
     }
     // Every pixel of a raster dwells the one DwellTime.
     HRESULT GetMinDwellTime(double* dwellTime) override { return this->get_DwellTime(dwellTime); }

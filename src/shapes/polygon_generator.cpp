@@ -1,5 +1,6 @@
 #include "shapes/polygon_generator.h"
 
+#include "core/rendering_limits.h"
 #include "module/hresult_exception.h"
 
 #include <algorithm>
@@ -35,33 +36,148 @@ std::vector<coordinate<double>> AlongLineVertices(const PolygonGeometry& geometr
     return result;
 }
 
-// The crossing rules at vertex i for the line at y: a strict crossing of the edge to the next vertex, or
-// the vertex itself when the line meets it.
-void AddVertexCrossings(std::span<const coordinate<double>> vertices, std::size_t i, double y, double e,
-                        std::vector<LineCrossing>& crossings) {
+// The band of one scan line: a vertex within the tolerance of the line lies on it, any other clearly below
+// or above it.
+enum class BandSide { Below, On, Above };
+
+struct LineBand {
+    double y = 0.0;
+    double tolerance = 0.0;
+
+    BandSide SideOf(const coordinate<double>& vertex) const {
+        if (std::abs(y - vertex.y) <= tolerance)
+            return BandSide::On;
+        return vertex.y < y ? BandSide::Below : BandSide::Above;
+    }
+};
+
+std::size_t NextIndex(std::size_t i, std::size_t count) {
+    return (i + 1) % count;
+}
+
+std::size_t PreviousIndex(std::size_t i, std::size_t count) {
+    return (i + count - 1) % count;
+}
+
+// Twice the signed area of the outline: positive when it turns from +x towards +y.
+double DoubleSignedArea(std::span<const coordinate<double>> vertices) {
+    double sum = 0.0;
+    for (std::size_t i = 0; i < vertices.size(); ++i) {
+        const coordinate<double>& a = vertices[i];
+        const coordinate<double>& b = vertices[NextIndex(i, vertices.size())];
+        sum += a.x * b.y - b.x * a.y;
+    }
+    return sum;
+}
+
+// The edge from vertex i to the next one, both clearly off the line on opposite sides, crosses it.
+void AddStrictCrossing(std::span<const coordinate<double>> vertices, std::size_t i, const LineBand& band,
+                       std::vector<LineCrossing>& crossings) {
+    const coordinate<double>& current = vertices[i];
+    const coordinate<double>& next = vertices[NextIndex(i, vertices.size())];
+    const BandSide from = band.SideOf(current);
+    const BandSide to = band.SideOf(next);
+    if (from == BandSide::On || to == BandSide::On || from == to)
+        return;
+    crossings.push_back(
+        {current.x + (next.x - current.x) * (band.y - current.y) / (next.y - current.y), false});
+}
+
+// A single vertex on the line whose neighbours stay on one side. Its next edge within the tolerance of its
+// own height runs along the line and gives both ends; a previous edge like that adds nothing (the vertex
+// before supplies it); otherwise the vertex only touches the line.
+void AddTouchingVertex(std::span<const coordinate<double>> vertices, std::size_t i, double e,
+                       std::vector<LineCrossing>& crossings) {
     const std::size_t count = vertices.size();
     const coordinate<double>& current = vertices[i];
-    const coordinate<double>& next = vertices[(i + 1) % count];
-    const coordinate<double>& previous = vertices[(i + count - 1) % count];
-    if ((next.y + e < y && y < current.y - e) || (current.y + e < y && y < next.y - e)) {
-        const double x = current.x + (next.x - current.x) * (y - current.y) / (next.y - current.y);
-        crossings.push_back({x, false});
-        return;
-    }
-    if (!(std::abs(y - current.y) <= e))
-        return;
+    const coordinate<double>& next = vertices[NextIndex(i, count)];
     if (std::abs(next.y - current.y) <= e) {
         crossings.push_back({current.x, false});
         crossings.push_back({next.x, false});
         return;
     }
-    if (std::abs(previous.y - current.y) < e)
+    if (std::abs(vertices[PreviousIndex(i, count)].y - current.y) < e)
         return;
-    const double toNext = next.y - current.y;
-    const double toPrevious = previous.y - current.y;
-    const bool sameSide = (toNext > e && toPrevious >= e) || (toNext < -e && toPrevious <= -e);
-    const bool neighboursOffLine = std::abs(y - next.y) >= e && std::abs(y - previous.y) >= e;
-    crossings.push_back({current.x, sameSide && neighboursOffLine});
+    crossings.push_back({current.x, true});
+}
+
+// Consecutive vertices on the line, from first to last, between two vertices off it.
+struct BandRun {
+    std::size_t first = 0;
+    std::size_t last = 0;
+    std::size_t length = 0;
+};
+
+// The outline against one line, with its turning sense: positive when it turns from +x towards +y.
+struct OutlineOnLine {
+    std::span<const coordinate<double>> vertices;
+    LineBand band;
+    bool turnsPositive = false;
+
+    BandSide SideAt(std::size_t i) const { return band.SideOf(vertices[i % vertices.size()]); }
+};
+
+BandRun RunFrom(const OutlineOnLine& outline, std::size_t first) {
+    BandRun run{first, first, 1};
+    while (outline.SideAt(run.last + 1) == BandSide::On) {
+        run.last = NextIndex(run.last, outline.vertices.size());
+        ++run.length;
+    }
+    return run;
+}
+
+// A run through which the outline passes from one side to the other crosses the line once: at the run's end
+// away from the inside, so that the run itself is filled. Going towards +y, the inside of an outline that
+// turns positively lies towards -x.
+double RunCrossingPosition(const OutlineOnLine& outline, const BandRun& run, bool upwards) {
+    const double a = outline.vertices[run.first].x;
+    const double b = outline.vertices[run.last].x;
+    return upwards == outline.turnsPositive ? std::max(a, b) : std::min(a, b);
+}
+
+// A run of vertices on the line counts as one vertex: the sides of the vertices before and after it decide
+// whether the outline crosses the line there or only touches it. A longer touching run lies along the line
+// like one edge and gives both its ends.
+void AddRunCrossings(const OutlineOnLine& outline, std::size_t first, std::vector<LineCrossing>& crossings) {
+    const std::span<const coordinate<double>> v = outline.vertices;
+    const BandRun run = RunFrom(outline, first);
+    const BandSide before = outline.SideAt(PreviousIndex(run.first, v.size()));
+    const BandSide after = outline.SideAt(run.last + 1);
+    if (before != after)
+        crossings.push_back(
+            {run.length == 1 ? v[first].x : RunCrossingPosition(outline, run, after == BandSide::Above),
+             false});
+    else if (run.length == 1)
+        AddTouchingVertex(v, first, outline.band.tolerance, crossings);
+    else
+        crossings.insert(crossings.end(), {{v[run.first].x, false}, {v[run.last].x, false}});
+}
+
+// An outline wholly within the band lies along the line: one piece from its lowest to its highest X.
+std::vector<LineCrossing> FlatOutlineCrossings(std::span<const coordinate<double>> vertices) {
+    const auto [low, high] = std::minmax_element(vertices.begin(), vertices.end(),
+                                                 [](const auto& a, const auto& b) { return a.x < b.x; });
+    return {{low->x, false}, {high->x, false}};
+}
+
+// Every vertex off the line checks its next edge for a strict crossing; every run of vertices on the line is
+// taken at its first vertex, so that crossings keep the order of the vertices that give them.
+std::vector<LineCrossing> UnsortedCrossings(std::span<const coordinate<double>> vertices,
+                                            const LineBand& band) {
+    const OutlineOnLine outline{vertices, band, DoubleSignedArea(vertices) > 0.0};
+    std::vector<LineCrossing> crossings;
+    bool anyOffLine = false;
+    for (std::size_t i = 0; i < vertices.size(); ++i) {
+        if (outline.SideAt(i) != BandSide::On) {
+            anyOffLine = true;
+            AddStrictCrossing(vertices, i, band, crossings);
+        } else if (outline.SideAt(PreviousIndex(i, vertices.size())) != BandSide::On) {
+            AddRunCrossings(outline, i, crossings);
+        }
+    }
+    if (!anyOffLine && !vertices.empty())
+        return FlatOutlineCrossings(vertices);
+    return crossings;
 }
 
 // Line positions across the lines in the order they are written: L = trunc((max - min) / q) + 1 lines one
@@ -162,28 +278,44 @@ double DwellStepTicks(const PolygonGeometry& geometry, std::int64_t points, doub
     return (geometry.endDwellTime - geometry.beginDwellTime) / static_cast<double>(points - 1) / resolution;
 }
 
-// Every edge anchored at its end vertex: floor(length / PitchX) points stepping by whole DAC steps to
-// exactly the end vertex.
+std::int64_t FramingPoints(const CPattern& pattern) {
+    return static_cast<std::int64_t>(pattern.GetLeadInPointCount()) + pattern.GetPostBlankingPointCount();
+}
+
+// floor(length / PitchX) points on every edge, counted before any is laid out.
+std::vector<std::int32_t> OutlineEdgeCounts(const PolygonGeometry& geometry, std::int64_t& total) {
+    std::vector<std::int32_t> counts;
+    const std::vector<coordinate<double>>& v = geometry.vertices;
+    double sum = 0.0;
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        const coordinate<double>& to = v[(i + 1) % v.size()];
+        const double count = std::floor(std::hypot(to.x - v[i].x, to.y - v[i].y) / geometry.strategy.pitchX);
+        sum += count;
+        CheckedCount(sum);
+        counts.push_back(static_cast<std::int32_t>(count));
+    }
+    total = static_cast<std::int64_t>(sum);
+    return counts;
+}
+
+// Every edge anchored at its end vertex, stepping by whole DAC steps to exactly the end vertex. The list the
+// outline goes into is checked against the rendering point limit before the outline itself is laid out.
 std::vector<DacPosition> LayOutOutline(const PolygonGeometry& geometry, const CPattern& pattern) {
+    std::int64_t total = 0;
+    const std::vector<std::int32_t> counts = OutlineEdgeCounts(geometry, total);
+    CheckRenderingPointCount(static_cast<std::uint64_t>(total + FramingPoints(pattern)));
     std::vector<DacPosition> outline;
+    outline.reserve(static_cast<std::size_t>(total));
     const std::vector<coordinate<double>>& v = geometry.vertices;
     const double pitch = geometry.strategy.pitchX;
-    double total = 0.0;
     for (std::size_t i = 0; i < v.size(); ++i) {
-        const coordinate<double>& from = v[i];
         const coordinate<double>& to = v[(i + 1) % v.size()];
-        const double dx = to.x - from.x;
-        const double dy = to.y - from.y;
-        const double count = std::floor(std::hypot(dx, dy) / pitch);
-        total += count;
-        CheckedCount(total);
-        const double angle = std::atan2(dy, dx);
+        const double angle = std::atan2(to.y - v[i].y, to.x - v[i].x);
         const double stepX = pattern.RelativeToDacSpanX(std::cos(angle) * pitch);
         const double stepY = pattern.RelativeToDacSpanY(std::sin(angle) * pitch);
         const DacPosition end = pattern.RelativeToDac(to.x, to.y);
-        const auto points = static_cast<std::int32_t>(count);
-        for (std::int32_t j = 0; j < points; ++j) {
-            const double back = static_cast<double>(points - 1 - j);
+        for (std::int32_t j = 0; j < counts[i]; ++j) {
+            const double back = static_cast<double>(counts[i] - 1 - j);
             outline.push_back({TruncToInt32(end.x - back * stepX), TruncToInt32(end.y - back * stepY)});
         }
     }
@@ -204,10 +336,6 @@ std::vector<PolygonPass> LayOutFill(const PolygonGeometry& geometry, const CPatt
             ThrowUnexpected(kTooFewPoints);
     }
     return passes;
-}
-
-std::int64_t FramingPoints(const CPattern& pattern) {
-    return static_cast<std::int64_t>(pattern.GetLeadInPointCount()) + pattern.GetPostBlankingPointCount();
 }
 
 std::vector<DacPosition> CheckedOutline(const PolygonGeometry& geometry, const CPattern& pattern) {
@@ -261,9 +389,7 @@ void WriteFill(std::span<PatternPoint> points, const PolygonGeometry& geometry, 
 
 std::vector<LineCrossing> FindLineCrossings(std::span<const coordinate<double>> vertices, double y,
                                             double tolerance, bool descending) {
-    std::vector<LineCrossing> crossings;
-    for (std::size_t i = 0; i < vertices.size(); ++i)
-        AddVertexCrossings(vertices, i, y, tolerance, crossings);
+    std::vector<LineCrossing> crossings = UnsortedCrossings(vertices, {y, tolerance});
     std::stable_sort(crossings.begin(), crossings.end(),
                      [descending](const LineCrossing& a, const LineCrossing& b) {
                          return descending ? a.position > b.position : a.position < b.position;
@@ -284,7 +410,7 @@ std::vector<InsideSpan> PairCrossings(std::span<const LineCrossing> crossings) {
         std::size_t partner = i + 1;
         if (partner >= crossings.size())
             break;
-        if (crossings[partner].touching && partner + 1 < crossings.size())
+        while (crossings[partner].touching && partner + 1 < crossings.size())
             ++partner;
         spans.push_back({start.position, crossings[partner].position, false});
         i = partner + 1;

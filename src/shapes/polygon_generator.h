@@ -4,10 +4,12 @@
 // orientation (lines along X, stacked along Y); vertical orientation exchanges X and Y throughout, pitches
 // and DAC ranges included. The lines lie one quantised pitch apart, anchored on the edge of the bounding
 // box where the frame ends. Each line's crossings with the outline, found within a tolerance of one DAC
-// step, are sorted along the line and paired into inside segments; a vertex whose neighbours both lie on
-// the same side of the line only touches it and yields a single point. Every segment is a run of points
-// on a DAC grid anchored at its right end. The outline fill instead draws every edge as a row of points
-// ending exactly on the edge's end vertex.
+// step, are sorted along the line and paired into inside segments. Consecutive vertices within the
+// tolerance of a line count together as one vertex, however many there are: the outline crosses the line
+// there when the vertices before and after them lie on opposite sides, and only touches it otherwise (a
+// single touching vertex yields a single point, a longer run lies along the line). Every segment is a run
+// of points on a DAC grid anchored at its right end. The outline fill instead draws every edge as a row of
+// points ending exactly on the edge's end vertex.
 #pragma once
 
 #include "core/pattern_base.h"
@@ -71,12 +73,14 @@ struct PolygonPassSetting {
 };
 
 // Crossings of the horizontal line at y with the closed outline through vertices, with the tolerance,
-// sorted by X (ascending, or descending when descending is set) keeping equal positions in the order found.
+// sorted by X (ascending, or descending when descending is set) keeping equal positions in the order of the
+// vertices that give them. An outline wholly within the tolerance gives its lowest and highest X.
 std::vector<LineCrossing> FindLineCrossings(std::span<const coordinate<double>> vertices, double y,
                                             double tolerance, bool descending);
 
 // Pairs sorted crossings into inside spans: a touching vertex stands alone; an ordinary crossing pairs with
-// the next one, passing over a touching vertex directly after it when another crossing follows that.
+// the next ordinary one, passing over the touching vertices between them, or with the last touching vertex
+// when no ordinary crossing follows.
 std::vector<InsideSpan> PairCrossings(std::span<const LineCrossing> crossings);
 
 // The passes of a solid fill in the order they are written. An orientation other than horizontal or

@@ -4,6 +4,7 @@
 #include "conformance/conformance_support.h"
 
 #include "common/pattern_test_support.h"
+#include "core/rendering_limits.h"
 #include "tools/job_file.h"
 
 #include <beamweaver/pattern.h>
@@ -19,6 +20,8 @@ namespace {
 
 using namespace Norvane::testing;
 using Norvane::CheckResult;
+using Norvane::Lumis::Scanning::kDefaultRenderingPointLimit;
+using Norvane::Lumis::Scanning::SetRenderingPointLimit;
 using Norvane::Lumis::Scanning::Tool::Json;
 
 struct PatternCase {
@@ -348,6 +351,34 @@ TEST_P(PatternConformance, InvalidPatternsRefuseRenderingAndLoopTimeWithTheirDes
     const auto report = TakePublishedErrorInfo();
     ASSERT_TRUE(report.has_value());
     EXPECT_EQ(report->description, c.invalidDescription);
+}
+
+// A limit of 0 refuses every list; one of the rendering's own size lets it through. With a single sub
+// pattern the list holds the whole rendering, so one point less names both numbers exactly.
+TEST_P(PatternConformance, ARenderingBeyondThePointLimitIsRefusedBeforeAllocation) {
+    const PatternCase& c = GetParam();
+    auto pattern = Build(c.name, c.job);
+    const struct RestoreLimit {
+        ~RestoreLimit() { SetRenderingPointLimit(kDefaultRenderingPointLimit); }
+    } restore;
+    const auto refusal = [&](std::uint64_t limit) {
+        SetRenderingPointLimit(limit);
+        CComPtr<IScanDefinition> definition;
+        EXPECT_EQ(pattern->Render(&definition), E_OUTOFMEMORY) << limit;
+        EXPECT_FALSE(definition);
+        const auto report = TakePublishedErrorInfo();
+        EXPECT_EQ(report.value().guid, *c.renderErrorInterface);
+        return report.value().description;
+    };
+    const std::u16string refused = refusal(0);
+    EXPECT_TRUE(refused.starts_with(u"Rendering needs ") && refused.ends_with(u" points; the limit is 0"));
+    if (c.subPatterns == 1) {
+        const std::string expected = "Rendering needs " + std::to_string(c.points) +
+                                     " points; the limit is " + std::to_string(c.points - 1);
+        EXPECT_EQ(refusal(c.points - 1), std::u16string(expected.begin(), expected.end()));
+    }
+    SetRenderingPointLimit(c.points);
+    EXPECT_EQ(Render(pattern).points, c.points);
 }
 
 TEST_P(PatternConformance, AnIdentityMatrixRendersAsNoMatrix) {

@@ -1,10 +1,12 @@
 // The render pipeline every pattern goes through (lead-in, points, post-blanking, transform, packaging,
 // filter), driven by a test pattern of three points.
+#include "core/rendering_limits.h"
 #include "module/geometry_io.h"
 #include "support/test_pattern.h"
 
 #include "common/pattern_test_support.h"
 
+#include <new>
 #include <vector>
 
 using namespace Norvane::Lumis;
@@ -106,6 +108,19 @@ TEST(PointsPerIntervalTest, SaturatesInsteadOfWrapping) {
     EXPECT_EQ(PointsPerInterval(-1.0, 1e-6), 0u);
     EXPECT_EQ(PointsPerInterval(1e6, 1e-9), 4294967295u); // 1e15 points
     EXPECT_EQ(PointsPerInterval(1.0, 0.0), 4294967295u);
+}
+
+// A std::bad_alloc anywhere in a rendering step reaches the caller as an out-of-memory error that says
+// what ran out; what the step returns passes through.
+TEST(RenderingMemoryTest, RunningOutOfMemoryBecomesAnOutOfMemoryErrorSayingSo) {
+    try {
+        WithinRenderingMemory([]() -> int { throw std::bad_alloc(); });
+        ADD_FAILURE() << "nothing thrown";
+    } catch (const Norvane::HResultException& error) {
+        EXPECT_EQ(error.Error(), E_OUTOFMEMORY);
+        EXPECT_EQ(error.Description(), u"Rendering ran out of memory");
+    }
+    EXPECT_EQ(WithinRenderingMemory([] { return 5; }), 5);
 }
 
 } // namespace

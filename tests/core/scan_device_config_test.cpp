@@ -49,6 +49,12 @@ TEST(ScanDeviceConfigParseTest, MalformedContentIsRefused) {
         kUnit + "MaximumDwellTimeFactor 2147483648\n" + kResolution, // 2^31 is beyond int32
         kUnit + "MaximumDwellTimeFactor 65536\n" + kResolution,      // a point's dwell count has 16 bits
         kUnit + kFactor + "MaximumDwellTimeResolution 0\n",
+        // Subnormal times: below the smallest normal double 2.2250738585072014e-308.
+        "DwellTimeUnit 1e-310\n" + kFactor + kResolution,
+        "DwellTimeUnit 4.9e-324\n" + kFactor + kResolution,
+        kUnit + kFactor + "MaximumDwellTimeResolution 2e-308\n",
+        // 4095 x 1e305 = 4.095e308 is beyond the largest double 1.797e308.
+        "DwellTimeUnit 1e305\n" + kFactor + kResolution,
     };
     for (const std::string& content : contents)
         EXPECT_EQ(RefusalOf([&] { Parse(content); }), kInvalid) << content;
@@ -69,6 +75,10 @@ TEST(ScanDeviceConfigParseTest, ValidContentGivesItsThreeValues) {
         {kUnit + "MaximumDwellTimeFactor 4095.9\n" + kResolution, {}},
         {"DwellTimeUnit 2.5e-8\r\n  MaximumDwellTimeFactor\t4095\r\nMaximumDwellTimeResolution 6.4e-6\r\n",
          {}},
+        // The smallest normal double; 4095 x 1e304 = 4.095e307 is still finite.
+        {"DwellTimeUnit 2.2250738585072014e-308\n" + kFactor + kResolution,
+         {2.2250738585072014e-308, 4095, 6.4e-6}},
+        {"DwellTimeUnit 1e304\n" + kFactor + kResolution, {1e304, 4095, 6.4e-6}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Parse(c.content), c.expected) << c.content;
@@ -93,7 +103,7 @@ TEST_F(ScanDeviceConfigFileTest, FileIsReadWhenPresentAndDefaultsStandWhenItIsAb
     Write("DwellTimeUnit 1e-8\nMaximumDwellTimeFactor 2000\nMaximumDwellTimeResolution 3.2e-6\n");
     EXPECT_EQ(Load(), (ScanDeviceConfig{1e-8, 2000, 3.2e-6}));
     Write(kUnit + "MaximumDwellTimeFactor 0\n" + kResolution);
-    EXPECT_EQ(RefusalOf([&] { Load(); }), kInvalid);
+    EXPECT_EQ(RefusalOf([&] { Load(); }), kInvalid + " \"" + (directory_ / "ScanDevice.cfg").string() + "\"");
 
     std::error_code error;
     const fs::path executable = fs::read_symlink("/proc/self/exe", error);

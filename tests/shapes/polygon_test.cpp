@@ -1,6 +1,8 @@
+#include "composition/polygon_containment.h"
 #include "shapes/pattern_polygon.h"
 #include "shapes/polygon_generator.h"
 
+#include "core/rendering_limits.h"
 #include "core/scan_strategy_conversions.h"
 #include "module/geometry_io.h"
 #include "module/hresult_exception.h"
@@ -9,8 +11,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <numbers>
+#include <random>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace Norvane::Lumis::Scanning {
@@ -95,12 +103,14 @@ TEST_F(PolygonGeneratorTest, LinesRunFromTheEdgesAnchoredOnTheirRightEnds) {
 }
 
 // Crossings pair in order; a touching vertex (true) stands alone as a span where it lies outside a span,
-// and inside one is passed over, or closes it when no crossing follows.
+// and inside one is passed over (however many there are), or closes it when no crossing follows.
 TEST_F(PolygonGeneratorTest, PairingTableForTouchingVertices) {
     using Span = std::tuple<double, double, bool>;
     const std::pair<std::vector<LineCrossing>, std::vector<Span>> cases[] = {
         {{{0.5, true}}, {{0.5, 0.5, true}}},
         {{{0.1, false}, {0.2, true}, {0.3, false}}, {{0.1, 0.3, false}}},
+        {{{0.1, false}, {0.2, true}, {0.25, true}, {0.3, false}}, {{0.1, 0.3, false}}},
+        {{{0.1, false}, {0.2, true}, {0.25, true}}, {{0.1, 0.25, false}}},
         {{{0.1, false}, {0.2, true}}, {{0.1, 0.2, false}}},
         {{{0.1, true}, {0.2, false}, {0.3, false}}, {{0.1, 0.1, true}, {0.2, 0.3, false}}},
         {{{0.1, false}, {0.2, false}, {0.3, false}}, {{0.1, 0.2, false}}},
@@ -158,6 +168,18 @@ TEST_F(PolygonGeneratorTest, OutlineEdgesEndExactlyOnTheirEndVertices) {
     EXPECT_EQ(points[25], MakePoint(128, 128, 40, PointFlag_Acquire));
     EXPECT_EQ(points[26], MakePoint(128, 128, 40, PointFlag_Blank));
     EXPECT_DOUBLE_EQ(PolygonEffectiveLoopTime(square, pattern_), 24 * 40 * 2.5e-8);
+
+    // The 24 outline points and 3 framing points are checked against the point limit before the outline
+    // is laid out.
+    SetRenderingPointLimit(26);
+    try {
+        PolygonListPointCount(square, pattern_);
+        ADD_FAILURE() << "a limit of 26 let 27 points through";
+    } catch (const HResultException& error) {
+        EXPECT_EQ(error.Error(), E_OUTOFMEMORY);
+        EXPECT_EQ(error.Description(), u"Rendering needs 27 points; the limit is 26");
+    }
+    SetRenderingPointLimit(kDefaultRenderingPointLimit);
 }
 
 TEST_F(PolygonGeneratorTest, ProblemsAndUnexpectedSettings) {
@@ -185,6 +207,200 @@ TEST_F(PolygonGeneratorTest, ProblemsAndUnexpectedSettings) {
             EXPECT_EQ(error.Error(), E_UNEXPECTED);
             EXPECT_TRUE(std::string(error.what()).ends_with(message)) << error.what();
         }
+    }
+}
+
+// Fill (and the exclusion shape's containment) against a slow inside test per grid point, on seeded random
+// outlines whose vertices crowd the scan lines. Alignment 0..512: the tolerance is 1/512; PitchX 1/512 puts a
+// segment's points on every DAC step between its ends, PitchY 8/512 spaces the lines eight steps apart. A
+// point within three steps of the outline may fall either way (one step of tolerance, up to two of truncation
+// at the ends); every other point on a line is filled exactly when it lies inside.
+class PolygonFillDifferentialTest : public ::testing::Test {
+  protected:
+    static constexpr int kSpan = 512;
+    static constexpr double kStep = 1.0 / kSpan;
+    using Vertices = std::vector<coordinate<double>>;
+
+    void SetUp() override {
+        PatternRenderingSettings settings = pattern_.GetRenderingSettings();
+        settings.alignmentX.range = settings.alignmentY.range = {0, kSpan};
+        pattern_.SetRenderingSettings(settings);
+    }
+
+    static constexpr double kMargin = 3.0 * kStep;
+    using Edge = std::pair<coordinate<double>, coordinate<double>>;
+
+    // The edges that reach within the margin of the line at y; no other edge can pass a point of the line
+    // or come near it.
+    static std::vector<Edge> EdgesNear(const Vertices& v, double y) {
+        std::vector<Edge> edges;
+        for (std::size_t i = 0, j = v.size() - 1; i < v.size(); j = i++)
+            if (std::min(v[i].y, v[j].y) <= y + kMargin && std::max(v[i].y, v[j].y) >= y - kMargin)
+                edges.emplace_back(v[j], v[i]);
+        return edges;
+    }
+
+    // Even-odd count of the edges that pass the point on its right.
+    static bool Inside(const std::vector<Edge>& edges, coordinate<double> p) {
+        bool inside = false;
+        for (const auto& [a, b] : edges)
+            if ((a.y > p.y) != (b.y > p.y) && p.x < a.x + (p.y - a.y) * (b.x - a.x) / (b.y - a.y))
+                inside = !inside;
+        return inside;
+    }
+
+    static bool NearOutline(const std::vector<Edge>& edges, coordinate<double> p) {
+        for (const auto& [a, b] : edges) {
+            const double dx = b.x - a.x, dy = b.y - a.y, length = dx * dx + dy * dy;
+            const double t =
+                length == 0.0 ? 0.0 : std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / length, 0.0, 1.0);
+            const double ex = p.x - a.x - t * dx, ey = p.y - a.y - t * dy;
+            if (ex * ex + ey * ey < kMargin * kMargin)
+                return true;
+        }
+        return false;
+    }
+
+    // Compares every line of one pass; returns the number of points compared.
+    int Compare(const Vertices& vertices, bool frameReversed) {
+        PolygonGeometry geometry;
+        geometry.vertices = vertices;
+        geometry.strategy.pitchX = kStep;
+        geometry.strategy.pitchY = 8 * kStep;
+        const PolygonPass pass =
+            LayOutPolygonPass(geometry, pattern_, {ScanOrientation_Horizontal, frameReversed});
+        const auto [low, high] = std::minmax_element(vertices.begin(), vertices.end(),
+                                                     [](const auto& a, const auto& b) { return a.y < b.y; });
+        const double pitch = pattern_.QuantizeRelativeY(geometry.strategy.pitchY);
+        const auto lines = static_cast<double>(pass.lines.size());
+        int compared = 0;
+        for (std::size_t k = 0; k < pass.lines.size(); ++k) {
+            // Lines one pitch apart, the last on the edge where the frame ends.
+            const double fromEnd = (lines - 1.0 - static_cast<double>(k)) * pitch;
+            const double y = frameReversed ? low->y + fromEnd : high->y - fromEnd;
+            std::vector<bool> filled(kSpan + 1, false);
+            for (const PointRun& run : pass.lines[k].runs)
+                for (std::int32_t j = 0; j < run.count; ++j) {
+                    const double x = run.start.x + j * run.step.x;
+                    EXPECT_TRUE(x >= 0 && x <= kSpan) << x;
+                    filled[static_cast<std::size_t>(std::clamp(x, 0.0, double{kSpan}))] = true;
+                }
+            const std::vector<Edge> edges = EdgesNear(vertices, y);
+            for (int x = 0; x <= kSpan; ++x) {
+                const coordinate<double> p{x * kStep, y};
+                if (NearOutline(edges, p))
+                    continue;
+                ++compared;
+                const bool inside = Inside(edges, p);
+                // The containment test walks the whole outline; every eighth point is enough for it.
+                if (filled[static_cast<std::size_t>(x)] != inside ||
+                    (x % 8 == 0 && PolygonContains(vertices, p) != inside)) {
+                    ADD_FAILURE() << "line " << k << " (y " << y << ") DAC x " << x << ": inside " << inside
+                                  << ", filled " << filled[static_cast<std::size_t>(x)] << ", contained "
+                                  << PolygonContains(vertices, p);
+                    return compared;
+                }
+            }
+        }
+        return compared;
+    }
+
+    CPattern pattern_{ScanDeviceConfig{}};
+};
+
+using Random = std::mt19937;
+
+double Uniform(Random& random, double low, double high) {
+    return std::uniform_real_distribution<double>(low, high)(random);
+}
+
+int Integer(Random& random, int low, int high) {
+    return std::uniform_int_distribution<int>(low, high)(random);
+}
+
+// A circle of 2000 to 3000 vertices, at most 2 pi 0.45 / 2000 = 0.0014 (0.72 DAC steps) apart, its radius
+// off by up to `noise`.
+std::vector<coordinate<double>> DenseCircle(Random& random, double noise) {
+    const int count = Integer(random, 2000, 3000);
+    const double radius = Uniform(random, 0.3, 0.45), phase = Uniform(random, 0.0, 1.0);
+    std::vector<coordinate<double>> v;
+    for (int i = 0; i < count; ++i) {
+        const double angle = 2.0 * std::numbers::pi * (i + phase) / count;
+        const double r = radius + Uniform(random, -noise, noise);
+        v.push_back({0.5 + r * std::cos(angle), 0.5 + r * std::sin(angle)});
+    }
+    return v;
+}
+
+// A flat edge on y = edge and a skyline of plateaus on the scan lines (multiples of 8 steps from the edge)
+// or within two steps of them: chains of near-horizontal edges, collinear vertices and duplicates, with
+// vertical or slanted steps between the plateaus. Facing +y or -y from the edge.
+std::vector<coordinate<double>> Skyline(Random& random, double edge, double towards) {
+    constexpr double e = 1.0 / 512;
+    std::vector<coordinate<double>> v{{0.1, edge}, {0.9, edge}};
+    double x = 0.9;
+    while (x > 0.1) {
+        const double level = edge + towards * Integer(random, 2, 40) * 8 * e;
+        const bool collinear = Integer(random, 0, 1) == 0;
+        for (int n = Integer(random, 1, 6); n > 0 && x > 0.1; --n) {
+            v.push_back({x, level + (collinear ? 0.0 : Uniform(random, -2 * e, 2 * e))});
+            if (Integer(random, 0, 4) == 0)
+                v.push_back(v.back());
+            x = std::max(0.1, x - Uniform(random, 0.0, 0.03));
+        }
+    }
+    v.push_back({0.1, v.back().y});
+    return v;
+}
+
+// A star of corners at sorted angles, every edge split by collinear vertices, some of them duplicated.
+std::vector<coordinate<double>> SplitStar(Random& random) {
+    std::vector<double> angles(static_cast<std::size_t>(Integer(random, 3, 12)));
+    for (double& angle : angles)
+        angle = Uniform(random, 0.0, 2.0 * std::numbers::pi);
+    std::sort(angles.begin(), angles.end());
+    std::vector<coordinate<double>> corners, v;
+    for (const double angle : angles) {
+        const double r = Uniform(random, 0.1, 0.45);
+        corners.push_back({0.5 + r * std::cos(angle), 0.5 + r * std::sin(angle)});
+    }
+    for (std::size_t i = 0; i < corners.size(); ++i) {
+        const coordinate<double> a = corners[i], b = corners[(i + 1) % corners.size()];
+        for (int n = 0, splits = Integer(random, 0, 40); n <= splits; ++n) {
+            const double t = static_cast<double>(n) / (splits + 1);
+            v.push_back({a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)});
+            if (Integer(random, 0, 9) == 0)
+                v.push_back(v.back());
+        }
+    }
+    return v;
+}
+
+TEST_F(PolygonFillDifferentialTest, FillMatchesInsideTestOnCrowdedOutlines) {
+    struct Family {
+        const char* name;
+        int polygons;
+        bool frameReversed;
+        std::function<Vertices(Random&)> make;
+    };
+    const Family families[] = {
+        {"dense circle", 2, false, [](Random& r) { return DenseCircle(r, 0.0); }},
+        {"dense circle, radius within a DAC step", 2, true, [](Random& r) { return DenseCircle(r, kStep); }},
+        {"skyline over the last line", 40, false, [](Random& r) { return Skyline(r, 0.9, -1.0); }},
+        {"skyline under the first line", 40, true, [](Random& r) { return Skyline(r, 0.1, 1.0); }},
+        {"star with collinear and duplicated vertices", 40, false, SplitStar},
+    };
+    Random random(20261208);
+    for (const Family& family : families) {
+        int compared = 0;
+        for (int i = 0; i < family.polygons && !HasFailure(); ++i) {
+            Vertices vertices = family.make(random);
+            if (i % 2 == 1)
+                std::reverse(vertices.begin(), vertices.end());
+            SCOPED_TRACE(std::string(family.name) + " " + std::to_string(i));
+            compared += Compare(vertices, family.frameReversed);
+        }
+        EXPECT_GT(compared, 1000 * family.polygons) << family.name;
     }
 }
 
