@@ -2,11 +2,13 @@
 // new object of its class, and for a pattern the validation, the rendering and every output written
 // from it. A job that names no class gets the class-table class its first byte selects, so every class is
 // built even from inputs that never spell a class name. Renderings of more than kMaxPoints points are
-// refused as the program's point limit refuses them, which keeps each input fast; the picture is drawn
+// refused as the program's point limit refuses them (a list beyond it is never allocated), which keeps
+// each input fast; the picture is drawn
 // small for the same reason. Malformed text and refused values must end in the program's one error type;
 // anything else escaping, or a sanitizer report, is a fault. Inputs are job files of up to 64 KiB (the
 // fuzzer runs with -max_len=65536); longer ones are skipped.
 
+#include "core/rendering_limits.h"
 #include "module/class_table.h"
 #include "tools/dose_preview.h"
 #include "tools/job_file.h"
@@ -90,7 +92,7 @@ void RenderIfPattern(const Tool::JobObject& object) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool registered = (RegisterComponents(), true);
+    static const bool registered = (RegisterComponents(), SetRenderingPointLimit(kMaxPoints), true);
     (void)registered;
     if (size > kMaxInputBytes)
         return 0;

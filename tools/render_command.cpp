@@ -11,6 +11,8 @@
 #include "tools/report_output.h"
 #include "tools/tool_error.h"
 
+#include "core/rendering_limits.h"
+
 #include <cstdint>
 #include <memory>
 #include <ostream>
@@ -87,7 +89,23 @@ void WriteOutputFiles(const RenderedScan& scan, const std::vector<PlannedOutput>
         file->Commit();
 }
 
+// Holds the library's point limit at the run's limit while the run renders, so that no point list beyond it
+// is ever allocated, and gives the process its earlier limit back afterwards.
+class ScopedRenderingPointLimit {
+  public:
+    explicit ScopedRenderingPointLimit(std::uint64_t limit) : previous_(RenderingPointLimit()) {
+        SetRenderingPointLimit(limit);
+    }
+    ~ScopedRenderingPointLimit() { SetRenderingPointLimit(previous_); }
+    ScopedRenderingPointLimit(const ScopedRenderingPointLimit&) = delete;
+    ScopedRenderingPointLimit& operator=(const ScopedRenderingPointLimit&) = delete;
+
+  private:
+    std::uint64_t previous_;
+};
+
 int Render(const RenderOptions& options, std::ostream& out, std::ostream& err) {
+    const ScopedRenderingPointLimit limit(options.maxPoints);
     const std::vector<PlannedOutput> outputs = PlanOutputs(options);
     const JobObject object = ApplyJob(LoadJob(options));
     const CComPtr<IPattern> pattern = PatternOf(object);

@@ -1,5 +1,7 @@
 #include "tool_test_support.h"
 
+#include "core/rendering_limits.h"
+
 #include "module/class_table.h"
 #include "tools/builtin_example.h"
 #include "tools/job_file.h"
@@ -174,17 +176,35 @@ TEST_F(RenderCommandTest, TheRenderedScanViewsThePointListItRead) {
     EXPECT_EQ(scan.subPatterns[0].points.back().flags & PointFlag_Blank, PointFlag_Blank);
 }
 
-// The small line has 8 points: a limit of 8 passes, 7 refuses the rendering before any output or report.
+// The small line is one list of 8 points: the library refuses to size it under a limit of 7. Three spot
+// positions of 4 samples share one 4-point template but play 3 x 4 = 12 points: the program refuses the
+// total under 11. Neither writes an output or a report; the limits of 8 and 12 pass, and the process keeps
+// the library's earlier limit after each run.
 TEST_F(RenderCommandTest, ARenderingOfMorePointsThanTheLimitWritesNothing) {
-    RenderOptions options = WithJob(SmallLineJob(), true);
-    options.maxPoints = 7;
-    const RunResult refused = Render(options);
-    EXPECT_EQ(refused.exitCode, kExitBadInput);
-    EXPECT_EQ(refused.err, "the rendering has 8 points; the limit is 7 (--max-points)\n");
-    EXPECT_EQ(refused.out, "");
-    EXPECT_EQ(directory.Entries(), std::vector<std::string>{"job.json"});
-    options.maxPoints = 8;
-    EXPECT_EQ(Render(options).exitCode, kExitSuccess);
+    const Json spots = Json::parse(R"({"class": "PatternSpotList", "DwellTime": 1e-6, "SamplesPerPosition": 4,
+                                       "Add": [[0.25, 0.5], [0.75, 0.5], [0.25, 0.25]]})");
+    const struct {
+        Json job;
+        std::uint64_t limit;
+        const char* message;
+    } cases[] = {
+        {SmallLineJob(), 7, "Render: Rendering needs 8 points; the limit is 7 (0x8007000E)\n"},
+        {spots, 11, "the rendering has 12 points; the limit is 11 (--max-points)\n"},
+    };
+    const std::uint64_t before = Norvane::Lumis::Scanning::RenderingPointLimit();
+    for (const auto& c : cases) {
+        RenderOptions options = WithJob(c.job, true);
+        options.maxPoints = c.limit;
+        const std::vector<std::string> entries = directory.Entries(); // only job.json in the first case
+        const RunResult refused = Render(options);
+        EXPECT_EQ(refused.exitCode, kExitBadInput);
+        EXPECT_EQ(refused.err, c.message);
+        EXPECT_EQ(refused.out, "");
+        EXPECT_EQ(directory.Entries(), entries);
+        options.maxPoints = c.limit + 1;
+        EXPECT_EQ(Render(options).exitCode, kExitSuccess);
+        EXPECT_EQ(Norvane::Lumis::Scanning::RenderingPointLimit(), before);
+    }
 }
 
 // Aliased outputs are found before the job is even read: the job file keeps its text and nothing else
