@@ -58,16 +58,13 @@ double CosineSum(double x) {
 }
 
 // sin(a) within kFastSineError for |a| <= kFastSineLimit: a = k * pi / 2 + r, and the quadrant k mod 4
-// picks sin r, cos r, -sin r or -cos r. Both are computed and one chosen, so that the loop over samples
-// has no branch here.
+// picks sin r, cos r, -sin r or -cos r.
 double FastSine(double a) {
     const double k = (a * kTwoOverPi + kRoundShift) - kRoundShift;
     const double r = ((a - k * kPiOver2Hi) - k * kPiOver2Mid) - k * kPiOver2Lo;
     const auto quadrant = static_cast<std::int32_t>(k);
     const double r2 = r * r;
-    const double sine = r + r * r2 * SineSum(r2);
-    const double cosine = 1.0 + r2 * CosineSum(r2);
-    const double value = (quadrant & 1) != 0 ? cosine : sine;
+    const double value = (quadrant & 1) != 0 ? 1.0 + r2 * CosineSum(r2) : r + r * r2 * SineSum(r2);
     return (quadrant & 2) != 0 ? -value : value;
 }
 
