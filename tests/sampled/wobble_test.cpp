@@ -224,14 +224,14 @@ TEST(WobbleGeneratorTest, RandomFiguresMatchThePlainFormula) {
 }
 
 // Phases whose value lands on a rounding boundary of the DAC: v = (n - 0.5) /
-// 65535 puts v * 65535 + 0.5 on n, at phase asin((v - 0.5) / A). Forty units in
-// the last place of the phase either side move it by far less than the gap
-// between two DAC steps, so sines a unit apart decide floor differently there.
+// 65535 puts v * 65535 + 0.5 on n, at phase asin((v - 0.5) / A). Stepping the
+// phase by single units in the last place, forty either side, walks the value
+// across the boundary in steps about as small as one unit in the last place of
+// the sine, so a sine a unit off decides floor differently at some of the 600
+// boundaries per amplitude (near 0 and near k * 2000 pi).
 TEST(WobbleGeneratorTest, ValuesOnRoundingBoundariesMatchThePlainFormula) {
-    const double amplitudes[] = {0.5, 0.3, 1e-3};
-    const double boundaries[] = {32768.0 - 30.0, 32768.0 + 1.0, 40000.0, 65535.0, 1.0};
-    for (const double amplitude : amplitudes) {
-        for (const double n : boundaries) {
+    for (const double amplitude : {0.5, 0.3, 1e-3}) {
+        for (double n = 1.0; n <= 65535.0; n += 109.0) {
             const double s = ((n - 0.5) / 65535.0 - 0.5) / amplitude;
             if (std::fabs(s) > 1.0)
                 continue;
