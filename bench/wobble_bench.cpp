@@ -1,5 +1,7 @@
 // Rendering wobble patterns through the public interface: one sine per axis evaluated for every sample,
-// written into one point list. Reports samples rendered per second, list allocation included.
+// written into one point list. Reports samples rendered per second, list allocation included, against the
+// floor of the same work for ten million samples: writing as many 8-byte records, composed whole, into a
+// fresh calloc'd block.
 #include "module/class_table.h"
 #include "module/create_instance.h"
 #include "module/error_reporting.h"
@@ -9,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdlib>
 
 namespace {
 
@@ -44,7 +47,30 @@ void BM_Wobble(benchmark::State& state) {
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * count);
 }
 
+constexpr std::uint32_t kBlockPoints = 10'000'000;
+
+void BM_CallocBlockWritten(benchmark::State& state) {
+    for (auto _ : state) {
+        auto* points = static_cast<PatternPoint*>(std::calloc(kBlockPoints, sizeof(PatternPoint)));
+        if (points == nullptr) {
+            state.SkipWithError("calloc failed");
+            break;
+        }
+        for (std::uint32_t i = 0; i < kBlockPoints; ++i)
+            StorePoint(points + i, MakePoint(static_cast<std::uint16_t>(i),
+                                             static_cast<std::uint16_t>(i >> 16), 1, PointFlag_Acquire));
+        benchmark::DoNotOptimize(points);
+        benchmark::ClobberMemory();
+        std::free(points);
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kBlockPoints);
+}
+
 } // namespace
 
 // The default 8000 samples, and a million.
 BENCHMARK(BM_Wobble)->Arg(8000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
+// Ten million samples against the floor, in wall-clock time: a good part of either cost is the system
+// handing out and zeroing fresh pages.
+BENCHMARK(BM_Wobble)->Arg(kBlockPoints)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CallocBlockWritten)->Unit(benchmark::kMillisecond)->UseRealTime();

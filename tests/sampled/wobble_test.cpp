@@ -1,5 +1,6 @@
 // The wobble: Count samples of two sines over the whole DAC field, clamped to
 // its edges, its refusals, and the axis objects it owns and hands out.
+#include "sampled/wobble_generator.h"
 #include "sampled_test_support.h"
 
 #include <beamweaver/step_wobble.h>
@@ -8,6 +9,8 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
+#include <vector>
 
 namespace Norvane::testing {
 namespace {
@@ -170,6 +173,82 @@ TEST_F(WobbleTest, TheAxesAreThePatternsOwnObjects) {
     ASSERT_EQ(copiedX->put_Amplitude(0.0), S_OK);
     ASSERT_EQ(x->get_Amplitude(&amplitude), S_OK);
     EXPECT_EQ(amplitude, 0.25);
+}
+
+// The plain formula every sample must match bit for bit: std::sin of the
+// sample's argument, floor(v * 65535 + 0.5) within the field, NaN at the centre.
+std::uint16_t PlainDac(const WobbleAxisValues& axis, double t) {
+    const double v = std::sin(t * axis.frequency * (2.0 * kPi) + axis.phase) * axis.amplitude + 0.5;
+    if (std::isnan(v))
+        return 32768;
+    const double dac = std::floor(v * 65535.0 + 0.5);
+    return dac <= 0.0 ? 0 : dac >= 65535.0 ? 65535 : static_cast<std::uint16_t>(dac);
+}
+
+void ExpectPlainFormula(const WobbleValues& values) {
+    std::vector<PatternPoint> points(static_cast<std::size_t>(values.count));
+    WriteWobblePoints(points, values);
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const double t = static_cast<double>(i) * values.dwellTime;
+        const PatternPoint expected =
+            MakePoint(PlainDac(values.x, t), PlainDac(values.y, t), 1, PointFlag_Acquire);
+        ASSERT_EQ(points[i], expected)
+            << "sample " << i << " A " << values.x.amplitude << " f " << values.x.frequency << " p "
+            << values.x.phase << " dwell " << values.dwellTime;
+    }
+}
+
+// Seeded random figures: amplitudes from 1e-6 to 2 (beyond 0.5 they clamp),
+// frequencies from 1e-3 Hz to 1 GHz and dwell times from 1 ns to 10 ms, so
+// that arguments run from near zero to far beyond 2^20 radians, where the
+// fast sine must hand over to std::sin.
+TEST(WobbleGeneratorTest, RandomFiguresMatchThePlainFormula) {
+    std::mt19937_64 random(20261208);
+    std::uniform_real_distribution<double> exponent(0.0, 1.0);
+    const auto logUniform = [&](double low, double high) {
+        return low * std::pow(high / low, exponent(random));
+    };
+    const auto axis = [&] {
+        const double sign = exponent(random) < 0.5 ? -1.0 : 1.0;
+        return WobbleAxisValues{sign * logUniform(1e-6, 2.0), logUniform(1e-3, 1e9),
+                                sign * logUniform(1e-3, 1e7)};
+    };
+    for (int figure = 0; figure < 200; ++figure) {
+        WobbleValues values;
+        values.dwellTime = logUniform(1e-9, 1e-2);
+        values.count = 4000;
+        values.x = axis();
+        values.y = axis();
+        ExpectPlainFormula(values);
+    }
+}
+
+// Phases whose value lands on a rounding boundary of the DAC: v = (n - 0.5) /
+// 65535 puts v * 65535 + 0.5 on n, at phase asin((v - 0.5) / A). Stepping the
+// phase by single units in the last place, forty either side, walks the value
+// across the boundary in steps about as small as one unit in the last place of
+// the sine, so a sine a unit off decides floor differently at some of the 600
+// boundaries per amplitude (near 0 and near k * 2000 pi).
+TEST(WobbleGeneratorTest, ValuesOnRoundingBoundariesMatchThePlainFormula) {
+    for (const double amplitude : {0.5, 0.3, 1e-3}) {
+        for (double n = 1.0; n <= 65535.0; n += 109.0) {
+            const double s = ((n - 0.5) / 65535.0 - 0.5) / amplitude;
+            if (std::fabs(s) > 1.0)
+                continue;
+            for (const double turn : {0.0, 2.0 * kPi * 1000.0}) {
+                double phase = std::asin(s) + turn;
+                for (int step = 0; step < 40; ++step)
+                    phase = std::nextafter(phase, -kInf);
+                for (int step = 0; step <= 80; ++step, phase = std::nextafter(phase, kInf)) {
+                    WobbleValues values;
+                    values.count = 1;
+                    values.x = {amplitude, 0.0, phase};
+                    values.y = {amplitude, 0.0, kPi - phase};
+                    ExpectPlainFormula(values);
+                }
+            }
+        }
+    }
 }
 
 } // namespace
