@@ -2,6 +2,7 @@
 
 #include "composition/exclusion_shape_classes.h"
 #include "composition/exclusion_zone_classes.h"
+#include "composition/renderer_classes.h"
 #include "comtypes/comtypes_registration.h"
 #include "core/rendering_classes.h"
 #include "core/strategy_classes.h"
@@ -67,10 +68,10 @@ std::size_t TablePosition(const ClassEntry& entry) {
 
 std::vector<ClassEntry> BuildClassTable() {
     std::vector<ClassEntry> table;
-    for (auto part : {RenderingClassEntries(), StrategyClassEntries(), ShapeClassEntries(),
-                      CircleClassEntries(), PolygonClassEntries(), ExclusionZoneClassEntries(),
-                      ExclusionShapeClassEntries(), AcquisitionRasterClassEntries(),
-                      SampledClassEntries()})
+    for (auto part :
+         {RenderingClassEntries(), StrategyClassEntries(), ShapeClassEntries(), CircleClassEntries(),
+          PolygonClassEntries(), ExclusionZoneClassEntries(), ExclusionShapeClassEntries(),
+          AcquisitionRasterClassEntries(), RendererClassEntries(), SampledClassEntries()})
         table.insert(table.end(), part.begin(), part.end());
     std::stable_sort(table.begin(), table.end(), [](const ClassEntry& a, const ClassEntry& b) {
         return TablePosition(a) < TablePosition(b);

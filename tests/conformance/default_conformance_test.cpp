@@ -77,6 +77,9 @@ const DefaultsCase kDefaults[] = {
                                       {"EndDwellTime", 1e-6},
                                       {"ScanStrategy.PitchX", 0.1},
                                       {"ScanStrategy.PitchY", 0.1}})},
+    // An element starts without a pattern, played once.
+    {"BeamweaverElement", {{"RepeatCount", 1}}},
+    {"BeamweaverCollection", ShapeDefaults({{"Count", 0}})},
     {"PatternSpot", ShapeDefaults({{"Position.X", 0.5}, {"Position.Y", 0.5}, {"DwellTime", 1e-6}})},
     {"RasterScan",
      {{"DwellTime", 1e-6},

@@ -84,6 +84,22 @@ const PatternCase kPatterns[] = {
          "EndDwellTime": 3e-6, "ScanStrategy": {"PitchX": 0.125, "PitchY": 0.125},
          "TransformationMatrix": [0.9, 0.1, 0.02, -0.1, 0.9, 0.03], "AcquisitionUpdateInterval": 0.5})",
      31, 1, "{}", u"Polygon must contain at least 3 points. "},
+    // The rectangle row's 39 points played twice and the line row's 19 points with its three lead-in and
+    // lead-out points, 22: 61 points in 2 sub patterns. An empty collection spans no dwell: min and max
+    // are both -1, and -1 > 4095 x -1.
+    {.name = "BeamweaverCollection",
+     .job = R"({"Add": [{"class": "BeamweaverElement", "RepeatCount": 2,
+                         "Pattern": {"class": "PatternRectangle", "Rectangle": [0.1, 0.2, 0.6, 0.7],
+                                     "BeginDwellTime": 2e-6, "EndDwellTime": 4e-6}},
+                        {"class": "BeamweaverElement",
+                         "Pattern": {"class": "PatternLine", "Begin": [0.1, 0.2], "End": [0.7, 0.9],
+                                     "Pitch": 0.05, "BeginDwellTime": 2e-6}}],
+                "AcquisitionUpdateInterval": 0.5, "EnableGatePulse": true, "ScanSynchronizationSource": 1,
+                "RenderingProperties": {"PatternStartAsymmetryTime": 1e-7}})",
+     .points = 61,
+     .subPatterns = 2,
+     .invalidJob = "{}",
+     .invalidDescription = u"MinDwellTime and MaxDwellTime out of range. "},
     // 4 x 4 pixels at 1 us (40 ticks) over 16384..49152 with a slew of 4.096e9 DAC/s (32768 DAC in 8 us):
     // each line is 4 pixels and 8 flyback points, 12; the frame flyback's 320 ticks split into points of
     // 320 / 100 = 3 ticks, ceil(320 / 3) = 107 of them: 4 x 12 + 107 = 155 points in 5 sub patterns. Scan
