@@ -11,6 +11,7 @@
 #include "rasters/acquisition_raster_classes.h"
 #include "sampled/sampled_classes.h"
 #include "shapes/circle_classes.h"
+#include "shapes/cross_section_classes.h"
 #include "shapes/polygon_classes.h"
 #include "shapes/shape_classes.h"
 
@@ -68,10 +69,10 @@ std::size_t TablePosition(const ClassEntry& entry) {
 
 std::vector<ClassEntry> BuildClassTable() {
     std::vector<ClassEntry> table;
-    for (auto part :
-         {RenderingClassEntries(), StrategyClassEntries(), ShapeClassEntries(), CircleClassEntries(),
-          PolygonClassEntries(), ExclusionZoneClassEntries(), ExclusionShapeClassEntries(),
-          AcquisitionRasterClassEntries(), RendererClassEntries(), SampledClassEntries()})
+    for (auto part : {RenderingClassEntries(), StrategyClassEntries(), ShapeClassEntries(),
+                      CircleClassEntries(), PolygonClassEntries(), ExclusionZoneClassEntries(),
+                      ExclusionShapeClassEntries(), AcquisitionRasterClassEntries(), RendererClassEntries(),
+                      CrossSectionClassEntries(), SampledClassEntries()})
         table.insert(table.end(), part.begin(), part.end());
     std::stable_sort(table.begin(), table.end(), [](const ClassEntry& a, const ClassEntry& b) {
         return TablePosition(a) < TablePosition(b);

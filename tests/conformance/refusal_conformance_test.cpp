@@ -110,6 +110,21 @@ const KeyValues kRefusals[] = {
     {"BeamweaverCollection", kMembers, "RenderingProperties", "[null]",
      "RenderingProperties: null IPatternRenderingProperties (0x80070057)"},
 
+    {"PatternRegularCrossSection", R"({"SectionCount": 3})", "DwellTime", kDwells, REFUSED("DwellTime")},
+    // One section per DAC step at most: 65536.
+    {"PatternRegularCrossSection", R"({"SectionCount": 3})", "SectionCount", "[0, -1, 65537]",
+     REFUSED("SectionCount")},
+    {"PatternRegularCrossSection", "{}", "PitchX", R"([0, 1, -0.1, "NaN"])", REFUSED("PitchX")},
+    {"PatternRegularCrossSection", "{}", "Rectangle", "[[0.6, 0, 0.5, 0.5], [0, 0, 0.5, 1.1]]",
+     "Rectangle: Rectangle values not correct (0x80070057)"},
+    {"PatternRegularCrossSection", "{}", "TransformationMatrix", "[null]",
+     NULL_OBJECT("TransformationMatrix")},
+    {"PatternMultiPassCrossSection", R"({"PassCount": 2})", "DwellTime", kDwells, REFUSED("DwellTime")},
+    {"PatternMultiPassCrossSection", R"({"PassCount": 2})", "PassCount", "[0, -3]", REFUSED("PassCount")},
+    {"PatternMultiPassCrossSection", "{}", "ScanRatio", R"([0, -1, "NaN", "Inf"])", REFUSED("ScanRatio")},
+    {"PatternMultiPassCrossSection", "{}", "PitchY", R"([1, 0])", REFUSED("PitchY")},
+    {"PatternMultiPassCrossSection", "{}", "Rectangle", "[null]", NULL_OBJECT("Rectangle")},
+
     {"PatternStep", R"({"LineTime": 1e-4})", "LineTime", R"([0, -1e-5, "NaN"])", REFUSED("LineTime")},
     {"PatternWobble", R"({"DwellTime": 1e-4, "Count": 10})", "DwellTime", kDwells,
      "DwellTime: Invalid DwellTime (0x80070057)"},
@@ -221,6 +236,8 @@ const KeyValues kAccepted[] = {
     // Every 32-bit count from 1 is a point count a list takes; the axes store any value.
     {"PatternWobble", "{}", "Count", "[1, 2147483647]", nullptr},
     {"PatternStep", "{}", "Delay", "[-1, 1e300]", nullptr},
+    {"PatternRegularCrossSection", "{}", "SectionCount", "[1, 65536]", nullptr},
+    {"PatternMultiPassCrossSection", "{}", "ScanRatio", "[1e-9, 1e9]", nullptr},
 };
 #undef REFUSED
 #undef NULL_OBJECT
