@@ -50,17 +50,17 @@ void KeepExclusionMark(IBeamweaver* original, IBeamweaver* copy) {
 }
 
 // Sub patterns of one member rendering appended to the output: the same point lists, values and offsets,
-// each repeat count multiplied by the element's. A member that counts in another resolution has the ticks
-// of each of its lists converted once (lists may be shared by several of its sub patterns).
+// each repeat count multiplied by the element's. Each list (several sub patterns may share one) is read
+// once: its ticks converted when the member counts in another resolution, and its dwell span taken.
 void AppendSubPatterns(IScanDefinition* rendering, std::int32_t repeats, double resolution,
-                       ISubPatternCollection* output) {
+                       ISubPatternCollection* output, TickSpan& ticks) {
     CComPtr<ISubPatternCollection> collection;
     CheckResult(rendering->get_SubPatternCollection(&collection));
     std::int32_t count = 0;
     double memberResolution = 0.0;
     CheckResult(collection->get_Count(&count));
     CheckResult(collection->get_DwellTimeResolution(&memberResolution));
-    std::vector<IPatternPointList*> converted;
+    std::vector<IPatternPointList*> seen;
     for (std::int32_t i = 0; i < count; ++i) {
         CComPtr<ISubPattern> subPattern;
         CheckResult(collection->Item(i, &subPattern));
@@ -74,9 +74,12 @@ void AppendSubPatterns(IScanDefinition* rendering, std::int32_t repeats, double 
         CheckResult(subPattern->get_OffsetX(&offsetX));
         CheckResult(subPattern->get_OffsetY(&offsetY));
         CheckResult(subPattern->get_RepeatCount(&subRepeats));
-        if (memberResolution != resolution && std::ranges::find(converted, list.Get()) == converted.end()) {
-            ConvertDwellTicks(PointBufferView(list).Points(), memberResolution, resolution);
-            converted.push_back(list.Get());
+        if (std::ranges::find(seen, list.Get()) == seen.end()) {
+            const PointBufferView view(list);
+            if (memberResolution != resolution)
+                ConvertDwellTicks(view.Points(), memberResolution, resolution);
+            ticks.Include(view.Points());
+            seen.push_back(list.Get());
         }
         CheckResult(output->Add(list, value, offsetX, offsetY, MultiplyRepeats(subRepeats, repeats)));
     }
@@ -238,10 +241,11 @@ CComPtr<IScanDefinition> CBeamweaverCollection::RenderPattern() {
     boost::unique_lock<ObjectMutex> lock(Mutex());
     ValidateOrThrow();
     CComPtr<ISubPatternCollection> output = CreateSubPatternCollection();
+    TickSpan ticks;
     {
         MemberWalk walk(walking_);
         for (const CComPtr<IBeamweaver>& element : elements_)
-            AppendRendering(element, output);
+            AppendRendering(element, output, ticks);
     }
     SetFieldOfView(output);
     CheckResult(output->put_DwellTimeResolution(GetDwellTimeResolution()));
@@ -312,12 +316,13 @@ void CBeamweaverCollection::PushSettings() {
     }
 }
 
-void CBeamweaverCollection::AppendRendering(IBeamweaver* element, ISubPatternCollection* output) {
+void CBeamweaverCollection::AppendRendering(IBeamweaver* element, ISubPatternCollection* output,
+                                            TickSpan& ticks) {
     std::int32_t repeats = 0;
     CheckResult(element->get_RepeatCount(&repeats));
     CComPtr<IScanDefinition> rendering;
     CheckResult(RequirePattern(element)->Render(&rendering));
-    AppendSubPatterns(rendering, repeats, GetDwellTimeResolution(), output);
+    AppendSubPatterns(rendering, repeats, GetDwellTimeResolution(), output, ticks);
 }
 
 // The elements are read before the target is cleared, so a collection copied onto itself keeps them.

@@ -21,6 +21,7 @@
 namespace Norvane::Lumis::Scanning {
 
 struct DwellSpan;
+class TickSpan;
 
 class CBeamweaverCollection
     : public IPatternShapeImpl<IBeamweaverCollection>,
@@ -86,7 +87,8 @@ class CBeamweaverCollection
     CComPtr<IPatternValidationResult> MakeValidation();
     DwellSpan MemberDwellSpan();
     void PushSettings();
-    void AppendRendering(IBeamweaver* element, ISubPatternCollection* output);
+    // Renders the element's pattern and appends its sub patterns, taking the dwell span of their points.
+    void AppendRendering(IBeamweaver* element, ISubPatternCollection* output, TickSpan& ticks);
     void CopyCollectionTo(IBeamweaverCollection* target);
 
     std::vector<CComPtr<IBeamweaver>> elements_;

@@ -491,6 +491,13 @@ TEST(RendererMerge, TicksConvertExactlyOrNotAtAll) {
 
 // (8 + 24) ticks x 2^-20 s x 0.5 = 2^-16 s per point: 65536 points in one second; no points, no updates.
 TEST(RendererMerge, UpdatePointsFollowTheMeanOfTheShortestAndLongestDwell) {
+    TickSpan ticks;
+    EXPECT_EQ(ticks.Minimum(), 0);
+    ticks.Include(std::vector<PatternPoint>{{0, 0, 40, 2, 0}, {0, 0, 2, 0, 0}});
+    ticks.Include(std::vector<PatternPoint>{});
+    ticks.Include(std::vector<PatternPoint>{{0, 0, 2500, 1, 0}});
+    EXPECT_EQ(ticks.Minimum(), 2);
+    EXPECT_EQ(ticks.Maximum(), 2500);
     EXPECT_EQ(MergedAcquisitionUpdatePoints(1.0, 8, 24, 1.0 / 1048576.0), 65536u);
     EXPECT_EQ(MergedAcquisitionUpdatePoints(0.5, 0, 0, 2.5e-8), 0u);
 }
