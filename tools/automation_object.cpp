@@ -40,6 +40,7 @@ AutomationObject::AutomationObject(IUnknown* object, const std::string& path)
         throw ToolError(path + ": the object has no automation interface");
     const InterfaceDescription& description = DescriptionOf(dispatch_, path);
     interfaceName_ = description.name;
+    interfaceId_ = description.iid;
     members_ = FlattenMembers(description);
     AddPlainInterfaces(object);
 }
@@ -82,11 +83,11 @@ CallOutcome AutomationObject::Get(const DispatchMember& member, VARIANT* result)
 }
 
 // An automation call takes its arguments last first.
-CallOutcome AutomationObject::Call(const DispatchMember& member,
-                                   std::span<const CComVariant> arguments) const {
+CallOutcome AutomationObject::Call(const DispatchMember& member, std::span<const CComVariant> arguments,
+                                   VARIANT* result) const {
     std::vector<VARIANT> reversed(arguments.rbegin(), arguments.rend());
     DISPPARAMS params{reversed.data(), nullptr, static_cast<UINT>(reversed.size()), 0};
-    CallOutcome outcome = Invoke(member, DISPATCH_METHOD, &params, nullptr);
+    CallOutcome outcome = Invoke(member, DISPATCH_METHOD, &params, result);
     if (!outcome.libraryError && !arguments.empty() && outcome.argument < arguments.size())
         outcome.argument = arguments.size() - 1 - outcome.argument;
     return outcome;

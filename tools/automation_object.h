@@ -35,6 +35,7 @@ class AutomationObject {
 
     IDispatch* Dispatch() const { return dispatch_; }
     const char* InterfaceName() const { return interfaceName_; }
+    const IID& InterfaceId() const { return *interfaceId_; }
 
     // Case-insensitive, as automation names are; null when there is no such member.
     const DispatchMember* Find(std::string_view name) const;
@@ -43,8 +44,9 @@ class AutomationObject {
 
     CallOutcome Put(const DispatchMember& member, const VARIANT& value) const;
     CallOutcome Get(const DispatchMember& member, VARIANT* result) const;
-    // Calls a method with its arguments in declaration order.
-    CallOutcome Call(const DispatchMember& member, std::span<const CComVariant> arguments) const;
+    // Calls a method with its arguments in declaration order; result, when given, receives its out value.
+    CallOutcome Call(const DispatchMember& member, std::span<const CComVariant> arguments,
+                     VARIANT* result = nullptr) const;
 
   private:
     CallOutcome Invoke(const DispatchMember& member, WORD flags, DISPPARAMS* params, VARIANT* result) const;
@@ -53,6 +55,7 @@ class AutomationObject {
 
     CComPtr<IDispatch> dispatch_;
     const char* interfaceName_ = "";
+    const IID* interfaceId_ = &IDispatch::iid;
     std::vector<DispatchMember> members_;
     // For members of plain interfaces: the interface pointer to call them on, by dispatch identifier.
     std::vector<std::pair<DISPID, CComPtr<IUnknown>>> plainTargets_;

@@ -6,6 +6,7 @@
 #include "tools/library_call.h"
 #include "tools/tool_error.h"
 
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -122,7 +123,8 @@ CComVariant ObjectVariant(const ParamType& type, IUnknown* object) {
     return CComVariant(object);
 }
 
-void ApplyKeys(const AutomationObject& target, const Json& job, const std::string& path);
+CComPtr<IUnknown> ApplyKeys(CComPtr<IUnknown> object, const Json& job, const std::string& path,
+                            const std::string& where);
 void ApplyPositional(IUnknown* object, const Json& values, const std::string& path);
 
 CComVariant ValueFor(const ParamType& type, const Json& value, const std::string& path,
@@ -144,8 +146,7 @@ CComVariant ValueFor(const ParamType& type, const Json& value, const std::string
         const auto name = value.find("class");
         CComPtr<IUnknown> object = name != value.end() ? CreateNamedObject(type, *name, path)
                                                        : CurrentOrDefaultObject(type, current, path);
-        ApplyKeys(AutomationObject(object, path), value, path);
-        return ObjectVariant(type, object);
+        return ObjectVariant(type, ApplyKeys(object, value, path, path));
     }
     Fail(path, WrongType(type));
 }
@@ -176,12 +177,13 @@ void SetInPlace(const AutomationObject& target, const DispatchMember& member, co
     if (value.is_array())
         ApplyPositional(object, value, path);
     else
-        ApplyKeys(AutomationObject(object, path), value, path);
+        ApplyKeys(object, value, path, path);
 }
 
 void CallAndCheck(const AutomationObject& target, const DispatchMember& member,
-                  std::span<const CComVariant> arguments, const std::string& path) {
-    const CallOutcome outcome = target.Call(member, arguments);
+                  std::span<const CComVariant> arguments, const std::string& path,
+                  VARIANT* result = nullptr) {
+    const CallOutcome outcome = target.Call(member, arguments, result);
     if (outcome.Succeeded())
         return;
     const auto& params = member.method->params;
@@ -204,44 +206,69 @@ std::vector<CComVariant> ArgumentsOf(const MemberDescription& method, const Json
     return arguments;
 }
 
-// A method without arguments is called once, for the value null. Any other method is called once per
-// element of an array: with the element as its one argument, or with an element that is itself an array
-// of the arguments.
-void CallMethod(const AutomationObject& target, const DispatchMember& member, const Json& value,
-                const std::string& path) {
+// The object a call handed back when it is of the caller's own kind (a clone); null for any other result
+// (a validation result, a scan definition) or none.
+CComPtr<IUnknown> SameKind(const AutomationObject& target, const VARIANT& result) {
+    CComPtr<IUnknown> object = ObjectIn(result);
+    CComPtr<IUnknown> typed;
+    if (!object || FAILED(object->QueryInterface(target.InterfaceId(), reinterpret_cast<void**>(&typed))))
+        return nullptr;
+    return object;
+}
+
+// A method without arguments is called once, for the value null; when it hands back an object of the
+// caller's own kind (Clone), the job goes on with that object, which is returned. Any other method is
+// called once per element of an array: with the element as its one argument, or with an element that is
+// itself an array of the arguments.
+CComPtr<IUnknown> CallMethod(const AutomationObject& target, const DispatchMember& member, const Json& value,
+                             const std::string& path) {
     const MemberDescription& method = *member.method;
     if (method.params.empty()) {
         if (!value.is_null())
             Fail(path, "the method takes no arguments; null calls it once");
-        CallAndCheck(target, member, {}, path);
-        return;
+        CComVariant result;
+        CallAndCheck(target, member, {}, path, &result);
+        return SameKind(target, result);
     }
     if (!value.is_array())
         Fail(path, method.params.size() == 1 ? "expected an array with one argument per call"
                                              : "expected an array with one array of arguments per call");
     for (std::size_t i = 0; i < value.size(); ++i)
         CallAndCheck(target, member, ArgumentsOf(method, value[i], Element(path, i)), Element(path, i));
+    return nullptr;
 }
 
-void ApplyKey(const AutomationObject& target, std::string_view key, const Json& value,
-              const std::string& path) {
+// Applies one key; returns the object the job goes on with when the key handed one back.
+CComPtr<IUnknown> ApplyKey(const AutomationObject& target, std::string_view key, const Json& value,
+                           const std::string& path) {
     const DispatchMember* member = target.Find(key);
     if (member == nullptr)
         Fail(path, std::string("unknown property or method of ") + target.InterfaceName());
     if (member->put != nullptr)
         SetProperty(target, *member, value, path);
     else if (member->method != nullptr)
-        CallMethod(target, *member, value, path);
+        return CallMethod(target, *member, value, path);
     else if (member->get != nullptr && IsObjectType(member->get->result))
         SetInPlace(target, *member, value, path);
     else
         Fail(path, std::string("read-only property of ") + target.InterfaceName());
+    return nullptr;
 }
 
-void ApplyKeys(const AutomationObject& target, const Json& job, const std::string& path) {
-    for (const auto& [key, value] : job.items())
-        if (key != "class")
-            ApplyKey(target, key, value, Child(path, key));
+// Applies the keys in file order and returns the object the job ends with: the one given, or the last
+// object a key handed back (where is the name failures of its automation interface report).
+CComPtr<IUnknown> ApplyKeys(CComPtr<IUnknown> object, const Json& job, const std::string& path,
+                            const std::string& where) {
+    std::optional<AutomationObject> target(std::in_place, object, where);
+    for (const auto& [key, value] : job.items()) {
+        if (key == "class")
+            continue;
+        if (CComPtr<IUnknown> next = ApplyKey(*target, key, value, Child(path, key))) {
+            object = next;
+            target.emplace(object, Child(path, key));
+        }
+    }
+    return object;
 }
 
 std::string NamesOf(const std::vector<const DispatchMember*>& properties) {
@@ -270,13 +297,12 @@ JobObject ApplyJob(const Json& job) {
     if (name == job.end())
         Fail("class", "missing: a job names the class of the object to create");
     const ClassEntry& entry = ResolveClass(*name, "class");
-    const AutomationObject target(CreateObject(entry, "class"), "class");
-    ApplyKeys(target, job, "");
-    return {target.Dispatch(), entry.name};
+    const CComPtr<IUnknown> object = ApplyKeys(CreateObject(entry, "class"), job, "", "class");
+    return {QueryAs<IDispatch>(object.Get()), entry.name};
 }
 
 void ApplyJobKeys(IUnknown* object, const Json& job) {
-    ApplyKeys(AutomationObject(object, "job"), job, "");
+    ApplyKeys(object, job, "", "job");
 }
 
 } // namespace Norvane::Lumis::Scanning::Tool

@@ -8,6 +8,7 @@
 #include <beamweaver/dwellmap.h>
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -36,6 +37,11 @@ struct RenderedScan {
     DacRectangle fieldOfView;
     std::uint32_t gatePulseIdleTicks;
     std::uint32_t acquisitionUpdatePoints;
+    std::int32_t scanSynchronizationSource;
+    // Whether the scan device may move between sub patterns, and blanks the beam there; a raster's scan
+    // definition has neither.
+    std::optional<bool> allowSubPatternNavigation;
+    std::optional<bool> blankBeamBetweenSubPatterns;
     std::vector<RenderedSubPattern> subPatterns; // in playing order
 };
 

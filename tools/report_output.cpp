@@ -42,6 +42,10 @@ template <class T, class F> std::string OrNotAvailable(const std::optional<T>& v
     return value ? format(*value) : kNotAvailable;
 }
 
+std::string YesNo(const std::optional<bool>& value) {
+    return value ? (*value ? "yes" : "no") : kNotAvailable;
+}
+
 template <class T, class F> Json OrNull(const std::optional<T>& value, F convert) {
     return value ? Json(convert(*value)) : Json(nullptr);
 }
@@ -74,6 +78,13 @@ void WriteSummary(const RenderReport& report, std::ostream& out) {
     Line(out, "acquisition update points", OrNotAvailable(scan, [](const RenderedScan& s) {
              return std::to_string(s.acquisitionUpdatePoints);
          }));
+    Line(out, "scan sync source", OrNotAvailable(scan, [](const RenderedScan& s) {
+             return std::to_string(s.scanSynchronizationSource);
+         }));
+    Line(out, "sub-pattern navigation",
+         scan ? YesNo(scan->allowSubPatternNavigation) : std::string(kNotAvailable));
+    Line(out, "blank between sub patterns",
+         scan ? YesNo(scan->blankBeamBetweenSubPatterns) : std::string(kNotAvailable));
     Line(out, "DAC bounding box",
          report.dacBoundingBox ? Rectangle(*report.dacBoundingBox) : "not reported by this pattern");
     Line(out, "render time", OrNotAvailable(report.renderSeconds, Milliseconds));
@@ -92,6 +103,12 @@ Json ReportJson(const RenderReport& report) {
     json["gate_pulse_idle_ticks"] = OrNull(scan, [](const RenderedScan& s) { return s.gatePulseIdleTicks; });
     json["acquisition_update_points"] =
         OrNull(scan, [](const RenderedScan& s) { return s.acquisitionUpdatePoints; });
+    json["scan_synchronization_source"] =
+        OrNull(scan, [](const RenderedScan& s) { return s.scanSynchronizationSource; });
+    json["allow_sub_pattern_navigation"] =
+        scan ? OrNull(scan->allowSubPatternNavigation, [](bool b) { return b; }) : Json(nullptr);
+    json["blank_beam_between_sub_patterns"] =
+        scan ? OrNull(scan->blankBeamBetweenSubPatterns, [](bool b) { return b; }) : Json(nullptr);
     json["dac_bounding_box"] = OrNull(report.dacBoundingBox, [](const DacRectangle& r) {
         return std::vector<std::int32_t>{r.left, r.top, r.right, r.bottom};
     });

@@ -40,6 +40,20 @@ std::vector<RenderedSubPattern> ReadSubPatterns(ISubPatternCollection& collectio
     return subPatterns;
 }
 
+// The two switches of a pattern's scan definition; a raster's has none.
+void ReadSwitches(IScanDefinition& scanDefinition, RenderedScan& scan) {
+    CComPtr<IPatternScanDefinition> pattern = QueryAs<IPatternScanDefinition>(&scanDefinition);
+    if (!pattern)
+        return;
+    VARIANT_BOOL navigation = VARIANT_FALSE;
+    VARIANT_BOOL blank = VARIANT_FALSE;
+    CheckCall(pattern->get_AllowSubPatternNavigation(&navigation),
+              "ScanDefinition.AllowSubPatternNavigation");
+    CheckCall(pattern->get_BlankBeamBetweenSubPatterns(&blank), "ScanDefinition.BlankBeamBetweenSubPatterns");
+    scan.allowSubPatternNavigation = navigation != VARIANT_FALSE;
+    scan.blankBeamBetweenSubPatterns = blank != VARIANT_FALSE;
+}
+
 } // namespace
 
 DacRectangle ReadRectangle(IRectangleInt& rectangle, const char* step) {
@@ -57,6 +71,11 @@ RenderedScan ReadScanDefinition(IScanDefinition& scanDefinition) {
               "ScanDefinition.GatePulseIdleTicks");
     CheckCall(scanDefinition.get_AcquisitionUpdatePoints(&scan.acquisitionUpdatePoints),
               "ScanDefinition.AcquisitionUpdatePoints");
+    ScanSynchronizationSource source{};
+    CheckCall(scanDefinition.get_ScanSynchronizationSource(&source),
+              "ScanDefinition.ScanSynchronizationSource");
+    scan.scanSynchronizationSource = source;
+    ReadSwitches(scanDefinition, scan);
     CComPtr<ISubPatternCollection> collection;
     CheckCall(scanDefinition.get_SubPatternCollection(&collection), "ScanDefinition.SubPatternCollection");
     CheckCall(collection->get_DwellTimeResolution(&scan.dwellTimeResolution),

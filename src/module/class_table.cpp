@@ -2,6 +2,7 @@
 
 #include "composition/exclusion_shape_classes.h"
 #include "composition/exclusion_zone_classes.h"
+#include "composition/renderer_classes.h"
 #include "comtypes/comtypes_registration.h"
 #include "core/rendering_classes.h"
 #include "core/strategy_classes.h"
@@ -10,6 +11,7 @@
 #include "rasters/acquisition_raster_classes.h"
 #include "sampled/sampled_classes.h"
 #include "shapes/circle_classes.h"
+#include "shapes/cross_section_classes.h"
 #include "shapes/polygon_classes.h"
 #include "shapes/shape_classes.h"
 
@@ -69,8 +71,8 @@ std::vector<ClassEntry> BuildClassTable() {
     std::vector<ClassEntry> table;
     for (auto part : {RenderingClassEntries(), StrategyClassEntries(), ShapeClassEntries(),
                       CircleClassEntries(), PolygonClassEntries(), ExclusionZoneClassEntries(),
-                      ExclusionShapeClassEntries(), AcquisitionRasterClassEntries(),
-                      SampledClassEntries()})
+                      ExclusionShapeClassEntries(), AcquisitionRasterClassEntries(), RendererClassEntries(),
+                      CrossSectionClassEntries(), SampledClassEntries()})
         table.insert(table.end(), part.begin(), part.end());
     std::stable_sort(table.begin(), table.end(), [](const ClassEntry& a, const ClassEntry& b) {
         return TablePosition(a) < TablePosition(b);

@@ -37,7 +37,9 @@ struct IEnumVARIANT : IUnknown {
 // Container: size() and operator[](std::size_t), as std::vector.
 // CopyPolicy: static HRESULT Copy(VARIANT* destination, const Container::value_type& element) noexcept;
 //   the destination arrives empty and must be left empty on failure.
-template <class Container, class CopyPolicy>
+// Storage: how the enumerator holds the container, a reference to the owner's (the default) or its own
+//   copy (Container), taken when it is made; a copy is safe against the owner changing its container.
+template <class Container, class CopyPolicy, class Storage = const Container&>
 class CEnumVariant : public CComObjectRootBase, public IEnumVARIANT {
     using Element = typename Container::value_type;
     static_assert(noexcept(CopyPolicy::Copy(std::declval<VARIANT*>(), std::declval<const Element&>())),
@@ -107,7 +109,7 @@ class CEnumVariant : public CComObjectRootBase, public IEnumVARIANT {
     }
 
     CComPtr<IUnknown> owner_;
-    const Container& container_;
+    Storage container_;
     std::mutex mutex_;
     std::size_t position_;
 };
@@ -118,4 +120,12 @@ template <class CopyPolicy, class Container>
 CComPtr<IEnumVARIANT> CreateEnumVariant(IUnknown* owner, const Container& container) {
     return Norvane::CComObjectEx<CEnumVariant<Container, CopyPolicy>>::template CreateInstance<IEnumVARIANT>(
         owner, container);
+}
+
+// A new enumerator over a copy of container taken now, which later changes of the container do not touch;
+// owner is kept alive as long as the enumerator.
+template <class CopyPolicy, class Container>
+CComPtr<IEnumVARIANT> CreateSnapshotEnumVariant(IUnknown* owner, const Container& container) {
+    return Norvane::CComObjectEx<CEnumVariant<Container, CopyPolicy, Container>>::template CreateInstance<
+        IEnumVARIANT>(owner, container);
 }

@@ -1,5 +1,5 @@
-// Objects that clone themselves without being patterns (exclusion shapes and zones): Clone and CopyTo
-// through their member tables give an object that reads the same and filters the same points.
+// Objects that clone themselves without being patterns (exclusion shapes and zones, renderer elements): Clone
+// and CopyTo through their member tables give an object that reads the same and filters the same points.
 #include "conformance/conformance_support.h"
 
 #include "common/pattern_test_support.h"
@@ -15,6 +15,10 @@ using Norvane::CheckResult;
 struct CloneableCase {
     const char* name;
     const char* job; // a state away from the defaults
+    // Whether the object is a point filter whose filtering the copies must repeat.
+    bool filters = true;
+    // Whether CopyTo can be called by name: an element is no IPattern, which CopyTo's argument must be.
+    bool copyToByName = true;
 };
 
 const CloneableCase kCloneables[] = {
@@ -28,6 +32,11 @@ const CloneableCase kCloneables[] = {
                                         "DACRangeX": [0, 65535], "DACRangeY": [0, 65535]},
                                        {"class": "ShapeRectangle", "Rectangle": [0.5, 0.5, 0.9, 0.8],
                                         "DACRangeX": [0, 65535], "DACRangeY": [0, 65535]}]})"},
+    // The pattern is copied as a new pattern of its own: the clone reads the same, deep.
+    {.name = "BeamweaverElement",
+     .job = R"({"RepeatCount": 3, "Pattern": {"class": "PatternLine", "Pitch": 0.05, "End": [0.5, 0.25]}})",
+     .filters = false,
+     .copyToByName = false},
 };
 
 // A 16 x 16 grid of exposing points over the whole DAC field, filtered by the object.
@@ -79,16 +88,24 @@ TEST_P(CloneableConformance, CloneAndCopyToReadAndFilterLikeTheOriginal) {
     const CloneableCase& c = GetParam();
     auto original = BuildObject(c.name, c.job);
     const Snapshot snapshot = ReadSnapshot(original);
-    const auto filtered = FilteredGrid(original);
-    ASSERT_LT(filtered.size(), 256u) << "the row's state must remove some grid points";
-    ASSERT_NE(FilteredGrid(BuildObject(c.name, "{}")).size(), filtered.size())
-        << "the row's state must matter";
+    const auto filtered = c.filters ? FilteredGrid(original) : std::vector<PatternPoint>{};
+    if (c.filters) {
+        ASSERT_LT(filtered.size(), 256u) << "the row's state must remove some grid points";
+        ASSERT_NE(FilteredGrid(BuildObject(c.name, "{}")).size(), filtered.size())
+            << "the row's state must matter";
+    } else {
+        ASSERT_NE(ReadSnapshot(BuildObject(c.name, "{}")), snapshot) << "the row's state must matter";
+    }
 
     auto clone = CallCloneByName(original);
     ASSERT_TRUE(clone);
-    EXPECT_NE(clone.Get(), QueryAs<IUnknown>(original.Get()).Get());
+    EXPECT_NE(QueryAs<IUnknown>(clone.Get()).Get(), QueryAs<IUnknown>(original.Get()).Get());
     EXPECT_EQ(ReadSnapshot(clone), snapshot);
-    EXPECT_EQ(ToString(FilteredGrid(clone)), ToString(filtered));
+    if (c.filters) {
+        EXPECT_EQ(ToString(FilteredGrid(clone)), ToString(filtered));
+    }
+    if (!c.copyToByName)
+        return;
 
     auto target = BuildObject(c.name, "{}");
     CallCopyToByName(original, target);

@@ -3,6 +3,7 @@
 #include "comtypes/comtypes_registration.h"
 #include "dwellmap/dwellmap_registration.h"
 #include "module/class_table.h"
+#include "platform/class_info.h"
 #include "platform/enum_variant.h"
 #include "platform/error_info.h"
 #include "tools/job_file.h"
@@ -35,6 +36,8 @@ const std::vector<PlainInterface>& PlainInterfaces() {
         {&IPatternPointListCount::iid, &IPatternPointListCount::Description()},
         {&ISupportErrorInfo::iid, nullptr},
         {&IEnumVARIANT::iid, nullptr},
+        {&IProvideClassInfo::iid, nullptr},
+        {&IProvideClassInfo2::iid, nullptr},
     };
     return plain;
 }

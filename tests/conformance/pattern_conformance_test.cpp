@@ -7,6 +7,7 @@
 #include "core/rendering_limits.h"
 #include "tools/job_file.h"
 
+#include <beamweaver/cross_section.h>
 #include <beamweaver/pattern.h>
 #include <beamweaver/spot.h>
 #include <beamweaver/step_wobble.h>
@@ -87,6 +88,55 @@ const PatternCase kPatterns[] = {
          "EndDwellTime": 3e-6, "ScanStrategy": {"PitchX": 0.125, "PitchY": 0.125},
          "TransformationMatrix": [0.9, 0.1, 0.02, -0.1, 0.9, 0.03], "AcquisitionUpdateInterval": 0.5})",
      31, 1, "{}", u"Polygon must contain at least 3 points. "},
+    // The rectangle row's 39 points played twice and the line row's 19 points with its three lead-in and
+    // lead-out points, 22: 61 points in 2 sub patterns. An empty collection spans no dwell: min and max
+    // are both -1, and -1 > 4095 x -1.
+    {.name = "BeamweaverCollection",
+     .job = R"({"Add": [{"class": "BeamweaverElement", "RepeatCount": 2,
+                         "Pattern": {"class": "PatternRectangle", "Rectangle": [0.1, 0.2, 0.6, 0.7],
+                                     "BeginDwellTime": 2e-6, "EndDwellTime": 4e-6}},
+                        {"class": "BeamweaverElement",
+                         "Pattern": {"class": "PatternLine", "Begin": [0.1, 0.2], "End": [0.7, 0.9],
+                                     "Pitch": 0.05, "BeginDwellTime": 2e-6}}],
+                "AcquisitionUpdateInterval": 0.5, "EnableGatePulse": true, "ScanSynchronizationSource": 1,
+                "RenderingProperties": {"PatternStartAsymmetryTime": 1e-7}})",
+     .points = 61,
+     .subPatterns = 2,
+     .invalidJob = "{}",
+     .invalidDescription = u"MinDwellTime and MaxDwellTime out of range. "},
+    // Four sections of (0.2..0.6) = 0.4 in Y: tops 0.2, 0.3, 0.4 and 0.5. Across, 0.4 of the X span
+    // 49152 is 19660 DAC at pitch 4915 (0.1 x 49152): 5 columns. Down, 13107, 9830, 6553 and 3276 DAC at
+    // pitch 3276: 5, 4, 3 and 2 rows. 5 x 14 = 70 points plus three lead-in and lead-out points per
+    // section: 82 points in 4 sub patterns.
+    {.name = "PatternRegularCrossSection",
+     .job = R"({"Rectangle": [0.2, 0.2, 0.6, 0.6], "DwellTime": 2e-6, "PitchX": 0.1, "PitchY": 0.1,
+                "SectionCount": 4, "ScanType": 1, "FrameScanDirection": 0, "LineScanOrientation": 0,
+                "TransformationMatrix": [0.9, 0.1, 0.02, -0.1, 0.9, 0.03], "AcquisitionUpdateInterval": 0.5,
+                "EnableGatePulse": true,
+                "RenderingProperties": {"PatternAlignmentsX": {"Range": [8192, 57344]}}})",
+     .points = 82,
+     .subPatterns = 4,
+     .invalidJob = nullptr,
+     .invalidDescription = u"",
+     .validDescription = u"OK",
+     .exclusionAware = false,
+     .renderErrorInterface = &IID_IPatternRegularCrossSection},
+    // L = 0.5 / 0.125 + 1 = 5 lines from the bottom up, of 0.5 / 0.125 + 1 = 5 points each with
+    // three lead-in and lead-out points: 5 x 8 = 40 points in 5 sub patterns, played 2, 2, 3, 3 and 4
+    // times (first = trunc(6 / 3) = 2, g = (4 - 2) / 4 = 0.5).
+    {.name = "PatternMultiPassCrossSection",
+     .job = R"({"Rectangle": [0.25, 0.25, 0.75, 0.75], "DwellTime": 2e-6, "PitchX": 0.125, "PitchY": 0.125,
+                "PassCount": 3, "ScanRatio": 2, "FrameScanDirection": 1, "BlankBeamBetweenLines": false,
+                "TransformationMatrix": [0.9, 0.1, 0.02, -0.1, 0.9, 0.03], "AcquisitionUpdateInterval": 0.5,
+                "EnableGatePulse": true,
+                "RenderingProperties": {"PatternAlignmentsX": {"Range": [8192, 57344]}}})",
+     .points = 40,
+     .subPatterns = 5,
+     .invalidJob = R"({"RenderingProperties": {"TargetDwellTimeResolution": 2e-6}})",
+     .invalidDescription = u"DwellTime out of range. ",
+     .validDescription = u"OK",
+     .exclusionAware = false,
+     .renderErrorInterface = &IID_IPatternMultiPassCrossSection},
     // 4 x 4 pixels at 1 us (40 ticks) over 16384..49152 with a slew of 4.096e9 DAC/s (32768 DAC in 8 us):
     // each line is 4 pixels and 8 flyback points, 12; the frame flyback's 320 ticks split into points of
     // 320 / 100 = 3 ticks, ceil(320 / 3) = 107 of them: 4 x 12 + 107 = 155 points in 5 sub patterns. Scan

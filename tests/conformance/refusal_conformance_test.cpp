@@ -36,6 +36,12 @@ struct KeyValues {
 constexpr const char* kDwells = R"([0, -1e-6, "NaN", "Inf"])";
 constexpr const char* kTriangle = R"({"AddPoint": [[0.125, 0.125], [0.875, 0.125], [0.5, 0.875]],
                                       "ScanStrategy": {"PitchX": 0.125, "PitchY": 0.125}})";
+constexpr const char* kElement = R"({"Pattern": {"class": "PatternRectangle"}, "RepeatCount": 3})";
+// Two members, so that a refused index has neighbours to keep.
+constexpr const char* kMembers =
+    R"({"Add": [{"class": "BeamweaverElement", "Pattern": {"class": "PatternLine"}},
+                                             {"class": "BeamweaverElement", "Pattern": {"class": "PatternRectangle",
+                                              "Rectangle": [0.5, 0.5, 0.9, 0.9]}}]})";
 constexpr const char* kShapeTriangle = R"({"AddPoint": [[0.1, 0.1], [0.5, 0.1], [0.1, 0.5]]})";
 
 const KeyValues kRefusals[] = {
@@ -92,6 +98,32 @@ const KeyValues kRefusals[] = {
     {"PatternSpotList2", "{}", "SamplesPerPosition", "[0]", REFUSED("SamplesPerPosition")},
     {"PatternSpotList2", "{}", "Add", "[[null]]", "Add[0]: null IPatternSpotListItem (0x80004003)"},
     {"PatternSpotListItem", "{}", "DwellTime", R"([0, -1, "NaN"])", REFUSED("DwellTime")},
+
+    {"BeamweaverElement", kElement, "RepeatCount", "[0, -1]", REFUSED("RepeatCount")},
+    {"BeamweaverElement", kElement, "Pattern", "[null]", "Pattern: Pattern object is null (0x80004003)"},
+    // Indices run from 0 to Count - 1 = 1; these refusals come without a text of the library's.
+    {"BeamweaverCollection", kMembers, "Remove", "[[2], [-1]]", "Remove[0]: value refused (0x80070057)"},
+    {"BeamweaverCollection", kMembers, "Item", "[[2], [-1]]", "Item[0]: value refused (0x80070057)"},
+    {"BeamweaverCollection", kMembers, "Add", "[[null]]", "Add[0]: value refused (0x80004003)"},
+    {"BeamweaverCollection", kMembers, "GetIndex", R"([[{"class": "BeamweaverElement"}], [null]])",
+     "GetIndex[0]: value refused (0x80070057)"},
+    {"BeamweaverCollection", kMembers, "RenderingProperties", "[null]",
+     "RenderingProperties: null IPatternRenderingProperties (0x80070057)"},
+
+    {"PatternRegularCrossSection", R"({"SectionCount": 3})", "DwellTime", kDwells, REFUSED("DwellTime")},
+    // One section per DAC step at most: 65536.
+    {"PatternRegularCrossSection", R"({"SectionCount": 3})", "SectionCount", "[0, -1, 65537]",
+     REFUSED("SectionCount")},
+    {"PatternRegularCrossSection", "{}", "PitchX", R"([0, 1, -0.1, "NaN"])", REFUSED("PitchX")},
+    {"PatternRegularCrossSection", "{}", "Rectangle", "[[0.6, 0, 0.5, 0.5], [0, 0, 0.5, 1.1]]",
+     "Rectangle: Rectangle values not correct (0x80070057)"},
+    {"PatternRegularCrossSection", "{}", "TransformationMatrix", "[null]",
+     NULL_OBJECT("TransformationMatrix")},
+    {"PatternMultiPassCrossSection", R"({"PassCount": 2})", "DwellTime", kDwells, REFUSED("DwellTime")},
+    {"PatternMultiPassCrossSection", R"({"PassCount": 2})", "PassCount", "[0, -3]", REFUSED("PassCount")},
+    {"PatternMultiPassCrossSection", "{}", "ScanRatio", R"([0, -1, "NaN", "Inf"])", REFUSED("ScanRatio")},
+    {"PatternMultiPassCrossSection", "{}", "PitchY", R"([1, 0])", REFUSED("PitchY")},
+    {"PatternMultiPassCrossSection", "{}", "Rectangle", "[null]", NULL_OBJECT("Rectangle")},
 
     {"PatternStep", R"({"LineTime": 1e-4})", "LineTime", R"([0, -1e-5, "NaN"])", REFUSED("LineTime")},
     {"PatternWobble", R"({"DwellTime": 1e-4, "Count": 10})", "DwellTime", kDwells,
@@ -204,6 +236,8 @@ const KeyValues kAccepted[] = {
     // Every 32-bit count from 1 is a point count a list takes; the axes store any value.
     {"PatternWobble", "{}", "Count", "[1, 2147483647]", nullptr},
     {"PatternStep", "{}", "Delay", "[-1, 1e300]", nullptr},
+    {"PatternRegularCrossSection", "{}", "SectionCount", "[1, 65536]", nullptr},
+    {"PatternMultiPassCrossSection", "{}", "ScanRatio", "[1e-9, 1e9]", nullptr},
 };
 #undef REFUSED
 #undef NULL_OBJECT

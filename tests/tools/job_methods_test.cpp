@@ -1,9 +1,12 @@
 // How a job calls methods: one argument per element, an array of arguments per element for a method that
-// takes several, null for one that takes none, and objects in the arrays made from their "class".
+// takes several, null for one that takes none, and objects in the arrays made from their "class"; a Clone
+// continues the job on the clone.
 #include "module/class_table.h"
 #include "tools/job_file.h"
 #include "tools/job_json.h"
 
+#include <beamweaver/composition.h>
+#include <beamweaver/shapes.h>
 #include <beamweaver/spot.h>
 
 #include <gtest/gtest.h>
@@ -46,6 +49,37 @@ TEST(JobMethodsTest, SeveralArgumentsComeAsOneArrayPerCallAndNoArgumentsAsNull) 
                           "Add": [{"class": "PatternSpotListItem", "Position": [0.6, 0.7], "DwellTime": 3e-6},
                                   {"class": "Beamweaver.PatternSpotListItem", "Position": [0.8, 0.9]}]})"),
               (Items{{0.6, 0.7, 3e-6}, {0.8, 0.9, 0.0}}));
+}
+
+bool IsExclusion(IUnknown* object) {
+    VARIANT_BOOL value = VARIANT_FALSE;
+    EXPECT_EQ(QueryAs<IExcludablePatternShape>(object)->get_IsExclusion(&value), S_OK);
+    return value != VARIANT_FALSE;
+}
+
+// A rectangle's clone starts unmarked, so the mark tells which object the job ended with.
+TEST(JobMethodsTest, CloneHandsTheJobOnToTheCloneWhileOtherResultsAreLetGo) {
+    Norvane::Lumis::Scanning::RegisterComponents();
+    const auto apply = [](const char* job) { return ApplyJob(ParseJob(job, "job.json")).object; };
+    const auto clone = apply(R"({"class": "PatternRectangle", "IsExclusion": true, "Clone": null,
+                                 "BeginDwellTime": 2e-6})");
+    EXPECT_FALSE(IsExclusion(clone));
+    double dwell = 0.0;
+    EXPECT_EQ(QueryAs<IPatternRectangle>(clone.Get())->get_BeginDwellTime(&dwell), S_OK);
+    EXPECT_EQ(dwell, 2e-6) << "keys after Clone apply to the clone";
+
+    const auto same = apply(R"({"class": "PatternRectangle", "IsExclusion": true, "Validate": null,
+                                "Render": null})");
+    EXPECT_TRUE(IsExclusion(same));
+
+    const auto element = QueryAs<IBeamweaver>(
+        apply(R"({"class": "BeamweaverElement", "Pattern": {"class": "PatternLine"}, "RepeatCount": 3,
+                  "Clone": null})")
+            .Get());
+    ASSERT_TRUE(element);
+    std::int32_t repeats = 0;
+    EXPECT_EQ(element->get_RepeatCount(&repeats), S_OK);
+    EXPECT_EQ(repeats, 3);
 }
 
 } // namespace

@@ -56,11 +56,13 @@ class RenderCommandTest : public ::testing::Test {
 
 TEST_F(RenderCommandTest, SummaryJsonReportAndEveryOutputOfASmallLine) {
     const std::vector<std::string> summary = Lines(Render(WithJob(SmallLineJob())).out);
-    ASSERT_EQ(summary.size(), 10u);
+    ASSERT_EQ(summary.size(), 13u);
     EXPECT_EQ(summary[0], "class                      PatternLine");
     EXPECT_EQ(summary[1], "valid                      yes");
     EXPECT_EQ(summary[2], "points                     8");
-    EXPECT_EQ(summary[9].rfind("render time", 0), 0u);
+    EXPECT_EQ(summary[8], "scan sync source           0");
+    EXPECT_EQ(summary[9], "sub-pattern navigation     no");
+    EXPECT_EQ(summary[12].rfind("render time", 0), 0u);
 
     Json job = SmallLineJob();
     job["RenderingProperties"] = Json::parse(R"({"PatternAlignmentsX": {"Range": [0, 65535]}})");
@@ -76,7 +78,12 @@ TEST_F(RenderCommandTest, SummaryJsonReportAndEveryOutputOfASmallLine) {
     EXPECT_EQ(keys,
               (std::vector<std::string>{"class", "valid", "description", "point_count", "sub_pattern_count",
                                         "dwell_time_resolution", "loop_time", "gate_pulse_idle_ticks",
-                                        "acquisition_update_points", "dac_bounding_box", "render_seconds"}));
+                                        "acquisition_update_points", "scan_synchronization_source",
+                                        "allow_sub_pattern_navigation", "blank_beam_between_sub_patterns",
+                                        "dac_bounding_box", "render_seconds"}));
+    EXPECT_EQ(report["scan_synchronization_source"], 0);
+    EXPECT_EQ(report["allow_sub_pattern_navigation"], false);
+    EXPECT_EQ(report["blank_beam_between_sub_patterns"], false);
     EXPECT_EQ(report["point_count"], 8);
     EXPECT_EQ(report["sub_pattern_count"], 1);
     // X over 0..65535: trunc(0.25 × 65535) = 16383, trunc(0.75 × 65535) = 49151; Y over the default
@@ -234,23 +241,44 @@ TEST_F(RenderCommandTest, DashWritesAnOutputToStandardOutput) {
     ASSERT_EQ(lines.size(), 1u + 8u + 10u);
     EXPECT_EQ(lines[0], "sub,repeat,x,y,dwell,flags");
     EXPECT_EQ(lines[9], "class                      PatternLine");
-}
 
-// Without a job the built-in example renders: the dwell ramp example file.
-TEST_F(RenderCommandTest, EveryExampleJobRendersValid) {
-    EXPECT_EQ(Json::parse(BuiltinExampleJob()), Json::parse(ReadFile(kExamples / "line_dwell_ramp.json")));
-    EXPECT_EQ(Render(RenderOptions{}).exitCode, kExitSuccess);
-    int examples = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(kExamples)) {
-        if (entry.path().extension() != ".json")
-            continue;
-        ++examples;
-        RenderOptions options;
-        options.jobPath = entry.path().string();
-        const RunResult run = Render(options);
-        EXPECT_EQ(run.exitCode, kExitSuccess) << entry.path() << ": " << run.err;
+    // A wedge lets the device move between its lines and blanks there as asked; a raster's scan definition
+    // has neither switch, and its synchronization source is the one it renders with.
+    TEST_F(RenderCommandTest, TheReportCarriesTheScanDefinitionsSwitches) {
+        const auto reportOf = [&](const char* job) {
+            RenderOptions options = WithJob(Json::parse(job));
+            options.json = true;
+            const RunResult run = Render(options);
+            EXPECT_EQ(run.exitCode, kExitSuccess) << run.err;
+            return Json::parse(run.out);
+        };
+        const Json wedge =
+            reportOf(R"({"class": "PatternMultiPassCrossSection", "BlankBeamBetweenLines": false})");
+        EXPECT_EQ(wedge["allow_sub_pattern_navigation"], true);
+        EXPECT_EQ(wedge["blank_beam_between_sub_patterns"], false);
+        const Json raster = reportOf(R"({"class": "RasterScan", "ImageSize": [4, 4], "ScanSynchronization": 2,
+                                     "ScanSynchronizationSource": 2})");
+        EXPECT_EQ(raster["scan_synchronization_source"], 2);
+        EXPECT_EQ(raster["allow_sub_pattern_navigation"], nullptr);
+        EXPECT_EQ(raster["blank_beam_between_sub_patterns"], nullptr);
     }
-    EXPECT_GE(examples, 3);
-}
+
+    // Without a job the built-in example renders: the dwell ramp example file.
+    TEST_F(RenderCommandTest, EveryExampleJobRendersValid) {
+        EXPECT_EQ(Json::parse(BuiltinExampleJob()),
+                  Json::parse(ReadFile(kExamples / "line_dwell_ramp.json")));
+        EXPECT_EQ(Render(RenderOptions{}).exitCode, kExitSuccess);
+        int examples = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(kExamples)) {
+            if (entry.path().extension() != ".json")
+                continue;
+            ++examples;
+            RenderOptions options;
+            options.jobPath = entry.path().string();
+            const RunResult run = Render(options);
+            EXPECT_EQ(run.exitCode, kExitSuccess) << entry.path() << ": " << run.err;
+        }
+        EXPECT_GE(examples, 3);
+    }
 
 } // namespace

@@ -1,0 +1,18 @@
+#include "composition/renderer_classes.h"
+
+#include "composition/renderer_collection.h"
+#include "composition/renderer_element.h"
+#include "module/class_creator.h"
+
+namespace Norvane::Lumis::Scanning {
+
+std::vector<ClassEntry> RendererClassEntries() {
+    return {
+        {CLSID_BeamweaverElement, "BeamweaverElement", "Beamweaver.BeamweaverElement", ThreadingModel::Free,
+         &CreateComObject<CBeamweaverElement>},
+        {CLSID_BeamweaverCollection, "BeamweaverCollection", "Beamweaver.BeamweaverCollection",
+         ThreadingModel::Free, &CreateComObject<CBeamweaverCollection>},
+    };
+}
+
+} // namespace Norvane::Lumis::Scanning

@@ -1,0 +1,346 @@
+#include "composition/renderer_collection.h"
+
+#include "composition/renderer_element.h"
+#include "composition/renderer_merge.h"
+#include "core/pattern_copy.h"
+#include "module/create_instance.h"
+#include "module/geometry_io.h"
+#include "platform/enum_variant.h"
+
+#include <boost/thread/lock_types.hpp>
+
+#include <algorithm>
+
+namespace Norvane::Lumis::Scanning {
+
+namespace {
+
+// Enumerated elements are handed out as IBeamweaver references inside automation values.
+struct ElementToVariant {
+    static HRESULT Copy(VARIANT* destination, const CComPtr<IBeamweaver>& element) noexcept {
+        destination->vt = VT_DISPATCH;
+        destination->pdispVal = element.Get();
+        element->AddRef();
+        return S_OK;
+    }
+};
+
+bool IsIndexOf(std::int32_t index, std::size_t size) {
+    return index >= 0 && static_cast<std::size_t>(index) < size;
+}
+
+std::u16string Widened(const std::string& text) {
+    return {text.begin(), text.end()};
+}
+
+bool IsMarkedExclusion(IPatternShape* pattern) {
+    auto excludable = QueryAs<IExcludablePatternShape>(pattern);
+    VARIANT_BOOL isExclusion = VARIANT_FALSE;
+    if (excludable)
+        CheckResult(excludable->get_IsExclusion(&isExclusion));
+    return isExclusion != VARIANT_FALSE;
+}
+
+// Puts the exclusion mark of the original's pattern on the copy's: a pattern clone starts unmarked.
+void KeepExclusionMark(IBeamweaver* original, IBeamweaver* copy) {
+    if (!IsMarkedExclusion(RequirePattern(original)))
+        return;
+    if (auto target = QueryAs<IExcludablePatternShape>(RequirePattern(copy).Get()))
+        CheckResult(target->put_IsExclusion(VARIANT_TRUE));
+}
+
+// Sub patterns of one member rendering appended to the output: the same point lists, values and offsets,
+// each repeat count multiplied by the element's. Each list (several sub patterns may share one) is read
+// once: its ticks converted when the member counts in another resolution, and its dwell span taken.
+void AppendSubPatterns(IScanDefinition* rendering, std::int32_t repeats, double resolution,
+                       ISubPatternCollection* output, TickSpan& ticks) {
+    CComPtr<ISubPatternCollection> collection;
+    CheckResult(rendering->get_SubPatternCollection(&collection));
+    std::int32_t count = 0;
+    double memberResolution = 0.0;
+    CheckResult(collection->get_Count(&count));
+    CheckResult(collection->get_DwellTimeResolution(&memberResolution));
+    std::vector<IPatternPointList*> seen;
+    for (std::int32_t i = 0; i < count; ++i) {
+        CComPtr<ISubPattern> subPattern;
+        CheckResult(collection->Item(i, &subPattern));
+        CComPtr<IPatternPointList> list;
+        std::int32_t value = 0;
+        std::uint16_t offsetX = 0;
+        std::uint16_t offsetY = 0;
+        std::uint32_t subRepeats = 0;
+        CheckResult(subPattern->get_PointList(&list));
+        CheckResult(subPattern->get_Value(&value));
+        CheckResult(subPattern->get_OffsetX(&offsetX));
+        CheckResult(subPattern->get_OffsetY(&offsetY));
+        CheckResult(subPattern->get_RepeatCount(&subRepeats));
+        if (std::ranges::find(seen, list.Get()) == seen.end()) {
+            const PointBufferView view(list);
+            if (memberResolution != resolution)
+                ConvertDwellTicks(view.Points(), memberResolution, resolution);
+            ticks.Include(view.Points());
+            seen.push_back(list.Get());
+        }
+        CheckResult(output->Add(list, value, offsetX, offsetY, MultiplyRepeats(subRepeats, repeats)));
+    }
+}
+
+} // namespace
+
+CBeamweaverCollection::MemberWalk::MemberWalk(bool& walking) : walking_(walking) {
+    if (walking_)
+        throw HResultException(E_INVALIDARG, "BeamweaverCollection contains itself");
+    walking_ = true;
+}
+
+CBeamweaverCollection::MemberWalk::~MemberWalk() {
+    walking_ = false;
+}
+
+CBeamweaverCollection::CBeamweaverCollection()
+    : IPatternShapeImpl<IBeamweaverCollection>(CLSID_BeamweaverCollection),
+      memberZone_(CreateInstance<IExclusionZone>(CLSID_ExclusionZone)) {}
+
+HRESULT CBeamweaverCollection::get__NewEnum(IUnknown** value) {
+    return Guarded(IID_IBeamweaverCollection, Mutex(), value, [&] {
+        *value =
+            CreateSnapshotEnumVariant<ElementToVariant>(static_cast<IBeamweaverCollection*>(this), elements_)
+                .Detach();
+    });
+}
+
+HRESULT CBeamweaverCollection::Item(std::int32_t index, IBeamweaver** item) {
+    return Guarded(IID_IBeamweaverCollection, Mutex(), item, [&] {
+        if (!IsIndexOf(index, elements_.size()))
+            return E_INVALIDARG;
+        return elements_[static_cast<std::size_t>(index)].CopyTo(item);
+    });
+}
+
+HRESULT CBeamweaverCollection::get_Count(std::int32_t* value) {
+    return Guarded(IID_IBeamweaverCollection, Mutex(), value,
+                   [&] { *value = static_cast<std::int32_t>(elements_.size()); });
+}
+
+HRESULT CBeamweaverCollection::Add(IBeamweaver* element) {
+    return Guarded(IID_IBeamweaverCollection, Mutex(), [&] {
+        if (element == nullptr)
+            return E_POINTER;
+        CComPtr<IPatternShape> pattern;
+        CheckResult(element->get_Pattern(&pattern));
+        if (auto aware = QueryAs<IExclusionAwarePattern>(pattern.Get()))
+            CheckResult(aware->SetExclusionZone(memberZone_));
+        elements_.emplace_back(element);
+        return S_OK;
+    });
+}
+
+HRESULT CBeamweaverCollection::Remove(std::int32_t index) {
+    return Guarded(IID_IBeamweaverCollection, Mutex(), [&] {
+        if (!IsIndexOf(index, elements_.size()))
+            return E_INVALIDARG;
+        const CComPtr<IBeamweaver> removed = elements_[static_cast<std::size_t>(index)];
+        elements_.erase(elements_.begin() + index);
+        CComPtr<IPatternShape> pattern;
+        CheckResult(removed->get_Pattern(&pattern));
+        if (auto aware = QueryAs<IExclusionAwarePattern>(pattern.Get()))
+            CheckResult(aware->ClearExclusionZone());
+        return S_OK;
+    });
+}
+
+HRESULT CBeamweaverCollection::Clear() {
+    return Guarded(IID_IBeamweaverCollection, Mutex(), [&] { elements_.clear(); });
+}
+
+HRESULT CBeamweaverCollection::GetIndex(IBeamweaver* element, std::int32_t* index) {
+    return Guarded(IID_IBeamweaverCollection, Mutex(), index, [&] {
+        const auto found = std::ranges::find(elements_, element, [](const auto& held) { return held.Get(); });
+        if (found == elements_.end())
+            return E_INVALIDARG;
+        *index = static_cast<std::int32_t>(found - elements_.begin());
+        return S_OK;
+    });
+}
+
+HRESULT CBeamweaverCollection::Validate(IPatternValidationResult** result) {
+    return Guarded(IID_IBeamweaverCollection, Mutex(), result, [&] { *result = MakeValidation().Detach(); });
+}
+
+HRESULT CBeamweaverCollection::GetLoopTime(double* loopTime) {
+    return Guarded(IID_IBeamweaverCollection, Mutex(), loopTime, [&] {
+        ValidateOrThrow();
+        MemberWalk walk(walking_);
+        double total = 0.0;
+        for (const CComPtr<IBeamweaver>& element : elements_) {
+            std::int32_t repeats = 0;
+            double memberTime = 0.0;
+            CheckResult(element->get_RepeatCount(&repeats));
+            CheckResult(RequirePattern(element)->GetLoopTime(&memberTime));
+            total += repeats * memberTime;
+        }
+        *loopTime = total;
+    });
+}
+
+HRESULT CBeamweaverCollection::GetMinDwellTime(double* dwellTime) {
+    return Guarded(IID_IBeamweaverCollection, Mutex(), dwellTime,
+                   [&] { *dwellTime = MemberDwellSpan().minimum; });
+}
+
+HRESULT CBeamweaverCollection::GetMaxDwellTime(double* dwellTime) {
+    return Guarded(IID_IBeamweaverCollection, Mutex(), dwellTime,
+                   [&] { *dwellTime = MemberDwellSpan().maximum; });
+}
+
+HRESULT CBeamweaverCollection::GetDacBoundingBox(IRectangleInt** boundingBox) {
+    return Guarded(IID_IBeamweaverCollection, Mutex(), boundingBox, [&] {
+        MemberWalk walk(walking_);
+        DacBox box;
+        for (const CComPtr<IBeamweaver>& element : elements_) {
+            CComPtr<IRectangleInt> member;
+            CheckResult(RequirePattern(element)->GetDacBoundingBox(&member));
+            box.Add(ReadRectangleInt(member));
+        }
+        *boundingBox = CreateRectangleInt(box.box).Detach();
+    });
+}
+
+HRESULT CBeamweaverCollection::Accept(IPatternShapeVisitor* visitor) {
+    return Guarded(IID_IBeamweaverCollection, Mutex(), [&] {
+        if (visitor == nullptr)
+            return E_POINTER;
+        return visitor->VisitBeamweaverCollection(this);
+    });
+}
+
+HRESULT CBeamweaverCollection::Clone(IPattern** clone) {
+    return ClonePattern<IBeamweaverCollection>(Mutex(), CLSID_BeamweaverCollection, clone,
+                                               [&](IBeamweaverCollection* copy) { CopyCollectionTo(copy); });
+}
+
+HRESULT CBeamweaverCollection::CopyTo(IPattern* target) {
+    return CopyPatternTo<IBeamweaverCollection>(Mutex(), target, "pIPattern object is null",
+                                                [&](IBeamweaverCollection* copy) { CopyCollectionTo(copy); });
+}
+
+HRESULT CBeamweaverCollection::GetClassInfo(ITypeInfo** info) {
+    return Guarded(IID_IBeamweaverCollection, info, [&] { return GetTypeInfo(0, 0, info); });
+}
+
+HRESULT CBeamweaverCollection::GetGUID(DWORD kind, GUID* guid) {
+    return Guarded(IID_IBeamweaverCollection, guid, [&] {
+        if (kind != GUIDKIND_DEFAULT_SOURCE_DISP_IID)
+            return E_INVALIDARG;
+        *guid = IID_IBeamweaverCollection;
+        return S_OK;
+    });
+}
+
+CComPtr<IScanDefinition> CBeamweaverCollection::RenderPattern() {
+    boost::unique_lock<ObjectMutex> lock(Mutex());
+    ValidateOrThrow();
+    CComPtr<ISubPatternCollection> output = CreateSubPatternCollection();
+    TickSpan ticks;
+    {
+        MemberWalk walk(walking_);
+        for (const CComPtr<IBeamweaver>& element : elements_)
+            AppendRendering(element, output, ticks);
+    }
+    SetFieldOfView(output);
+    CheckResult(output->put_DwellTimeResolution(GetDwellTimeResolution()));
+    const auto gateTicks = GatePulseEnabled() ? static_cast<std::uint32_t>(GetGatePulseIdleTicks()) : 0u;
+    std::uint16_t minimumTicks = 0;
+    std::uint16_t maximumTicks = 0;
+    CheckResult(output->get_MinimumDwellTicks(&minimumTicks));
+    CheckResult(output->get_MaximumDwellTicks(&maximumTicks));
+    const std::uint32_t updatePoints = MergedAcquisitionUpdatePoints(
+        AcquisitionUpdateInterval(), minimumTicks, maximumTicks, GetDwellTimeResolution());
+    return CreatePatternScanDefinition(output, ScanSynchronizationSource{}, gateTicks, updatePoints, false,
+                                       false);
+}
+
+// The members' descriptions in array order, each unchanged and without separators, then the collection's
+// own dwell-span check. The settings reach the members before they validate, so a member whose dwell is
+// finer than the collection's resolution reports it here.
+CComPtr<IPatternValidationResult> CBeamweaverCollection::MakeValidation() {
+    const DwellSpan span = MemberDwellSpan();
+    UpdateDwellTimeResolution(span.maximum);
+    PushSettings();
+    MemberWalk walk(walking_);
+    bool valid = true;
+    std::u16string description;
+    for (const CComPtr<IBeamweaver>& element : elements_) {
+        CComPtr<IPatternValidationResult> result;
+        CheckResult(RequirePattern(element)->Validate(&result));
+        const ValidationOutcome outcome = ReadValidationResult(result);
+        if (!outcome.valid) {
+            valid = false;
+            description += outcome.description;
+        }
+    }
+    const std::string problems = DwellSpanProblems(span, GetScanDeviceConfig().maximumDwellTimeFactor);
+    description += Widened(problems);
+    return MakeValidationResult(valid && problems.empty(), description);
+}
+
+DwellSpan CBeamweaverCollection::MemberDwellSpan() {
+    MemberWalk walk(walking_);
+    DwellSpan span;
+    for (const CComPtr<IBeamweaver>& element : elements_) {
+        CComPtr<IPatternShape> pattern = RequirePattern(element);
+        double minimum = 0.0;
+        double maximum = 0.0;
+        CheckResult(pattern->GetMinDwellTime(&minimum));
+        CheckResult(pattern->GetMaxDwellTime(&maximum));
+        span.Add(minimum, maximum);
+    }
+    return span;
+}
+
+// Target resolution (the collection's effective one), generation strategy, both alignments and the start
+// asymmetry go into every member; its gate-pulse and blanking times stay its own.
+void CBeamweaverCollection::PushSettings() {
+    MemberWalk walk(walking_);
+    const PatternRenderingSettings& own = GetRenderingSettings();
+    for (const CComPtr<IBeamweaver>& element : elements_) {
+        CComPtr<IPatternShape> pattern = RequirePattern(element);
+        CComPtr<IPatternRenderingProperties> properties;
+        CheckResult(pattern->get_RenderingProperties(&properties));
+        CheckResult(properties->put_TargetDwellTimeResolution(GetDwellTimeResolution()));
+        CheckResult(properties->put_GenerationStrategy(own.generationStrategy));
+        CheckResult(properties->put_PatternAlignmentsX(MakePatternAlignments(own.alignmentX)));
+        CheckResult(properties->put_PatternAlignmentsY(MakePatternAlignments(own.alignmentY)));
+        CheckResult(properties->put_PatternStartAsymmetryTime(own.patternStartAsymmetryTime));
+        CheckResult(pattern->put_RenderingProperties(properties));
+    }
+}
+
+void CBeamweaverCollection::AppendRendering(IBeamweaver* element, ISubPatternCollection* output,
+                                            TickSpan& ticks) {
+    std::int32_t repeats = 0;
+    CheckResult(element->get_RepeatCount(&repeats));
+    CComPtr<IScanDefinition> rendering;
+    CheckResult(RequirePattern(element)->Render(&rendering));
+    AppendSubPatterns(rendering, repeats, GetDwellTimeResolution(), output, ticks);
+}
+
+// The elements are read before the target is cleared, so a collection copied onto itself keeps them.
+void CBeamweaverCollection::CopyCollectionTo(IBeamweaverCollection* target) {
+    CopyCommonPatternProperties(this, target);
+    if (CComPtr<IExclusionZone> zone = StoredExclusionZone())
+        if (auto aware = QueryAs<IExclusionAwarePattern>(target)) {
+            CComPtr<IExclusionZone> copy;
+            CheckResult(zone->Clone(&copy));
+            CheckResult(aware->SetExclusionZone(copy));
+        }
+    const std::vector<CComPtr<IBeamweaver>> elements = elements_;
+    CheckResult(target->Clear());
+    for (const CComPtr<IBeamweaver>& element : elements) {
+        CComPtr<IBeamweaver> copy = CloneElement(element);
+        KeepExclusionMark(element, copy);
+        CheckResult(target->Add(copy));
+    }
+}
+
+} // namespace Norvane::Lumis::Scanning
