@@ -238,47 +238,47 @@ TEST_F(RenderCommandTest, DashWritesAnOutputToStandardOutput) {
     RenderOptions options = WithJob(SmallLineJob());
     options.pointsPath = "-";
     const std::vector<std::string> lines = Lines(Render(options).out);
-    ASSERT_EQ(lines.size(), 1u + 8u + 10u);
+    ASSERT_EQ(lines.size(), 1u + 8u + 13u); // the header, 8 points, the 13 summary lines
     EXPECT_EQ(lines[0], "sub,repeat,x,y,dwell,flags");
     EXPECT_EQ(lines[9], "class                      PatternLine");
+}
 
-    // A wedge lets the device move between its lines and blanks there as asked; a raster's scan definition
-    // has neither switch, and its synchronization source is the one it renders with.
-    TEST_F(RenderCommandTest, TheReportCarriesTheScanDefinitionsSwitches) {
-        const auto reportOf = [&](const char* job) {
-            RenderOptions options = WithJob(Json::parse(job));
-            options.json = true;
-            const RunResult run = Render(options);
-            EXPECT_EQ(run.exitCode, kExitSuccess) << run.err;
-            return Json::parse(run.out);
-        };
-        const Json wedge =
-            reportOf(R"({"class": "PatternMultiPassCrossSection", "BlankBeamBetweenLines": false})");
-        EXPECT_EQ(wedge["allow_sub_pattern_navigation"], true);
-        EXPECT_EQ(wedge["blank_beam_between_sub_patterns"], false);
-        const Json raster = reportOf(R"({"class": "RasterScan", "ImageSize": [4, 4], "ScanSynchronization": 2,
+// A wedge lets the device move between its lines and blanks there as asked; a raster's scan definition
+// has neither switch, and its synchronization source is the one it renders with.
+TEST_F(RenderCommandTest, TheReportCarriesTheScanDefinitionsSwitches) {
+    const auto reportOf = [&](const char* job) {
+        RenderOptions options = WithJob(Json::parse(job));
+        options.json = true;
+        const RunResult run = Render(options);
+        EXPECT_EQ(run.exitCode, kExitSuccess) << run.err;
+        return Json::parse(run.out);
+    };
+    const Json wedge =
+        reportOf(R"({"class": "PatternMultiPassCrossSection", "BlankBeamBetweenLines": false})");
+    EXPECT_EQ(wedge["allow_sub_pattern_navigation"], true);
+    EXPECT_EQ(wedge["blank_beam_between_sub_patterns"], false);
+    const Json raster = reportOf(R"({"class": "RasterScan", "ImageSize": [4, 4], "ScanSynchronization": 2,
                                      "ScanSynchronizationSource": 2})");
-        EXPECT_EQ(raster["scan_synchronization_source"], 2);
-        EXPECT_EQ(raster["allow_sub_pattern_navigation"], nullptr);
-        EXPECT_EQ(raster["blank_beam_between_sub_patterns"], nullptr);
-    }
+    EXPECT_EQ(raster["scan_synchronization_source"], 2);
+    EXPECT_EQ(raster["allow_sub_pattern_navigation"], nullptr);
+    EXPECT_EQ(raster["blank_beam_between_sub_patterns"], nullptr);
+}
 
-    // Without a job the built-in example renders: the dwell ramp example file.
-    TEST_F(RenderCommandTest, EveryExampleJobRendersValid) {
-        EXPECT_EQ(Json::parse(BuiltinExampleJob()),
-                  Json::parse(ReadFile(kExamples / "line_dwell_ramp.json")));
-        EXPECT_EQ(Render(RenderOptions{}).exitCode, kExitSuccess);
-        int examples = 0;
-        for (const auto& entry : std::filesystem::directory_iterator(kExamples)) {
-            if (entry.path().extension() != ".json")
-                continue;
-            ++examples;
-            RenderOptions options;
-            options.jobPath = entry.path().string();
-            const RunResult run = Render(options);
-            EXPECT_EQ(run.exitCode, kExitSuccess) << entry.path() << ": " << run.err;
-        }
-        EXPECT_GE(examples, 3);
+// Without a job the built-in example renders: the dwell ramp example file.
+TEST_F(RenderCommandTest, EveryExampleJobRendersValid) {
+    EXPECT_EQ(Json::parse(BuiltinExampleJob()), Json::parse(ReadFile(kExamples / "line_dwell_ramp.json")));
+    EXPECT_EQ(Render(RenderOptions{}).exitCode, kExitSuccess);
+    int examples = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(kExamples)) {
+        if (entry.path().extension() != ".json")
+            continue;
+        ++examples;
+        RenderOptions options;
+        options.jobPath = entry.path().string();
+        const RunResult run = Render(options);
+        EXPECT_EQ(run.exitCode, kExitSuccess) << entry.path() << ": " << run.err;
     }
+    EXPECT_GE(examples, 3);
+}
 
 } // namespace
