@@ -104,7 +104,7 @@ bool JobBuilder::key(string_t& name) {
     if (!added)
         throw ToolError(source_ + ": malformed job: the key \"" + name + "\" appears twice in one object" +
                         (seen->second == name ? "" : " (as \"" + seen->second + "\"; case does not matter)"));
-    auto& members = *object.value->get_ptr<Json::object_t*>();
+    auto& members = object.value->get_ref<Json::object_t&>();
     pendingValue_ = &members.emplace_back(std::move(name), nullptr).second;
     return true;
 }
