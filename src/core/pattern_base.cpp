@@ -130,6 +130,18 @@ std::int32_t CPattern::GetLeadInPointCount() const {
     return TruncToInt32(static_cast<double>(preBlanking) + GetStartAsymmetryPointCount());
 }
 
+std::string CPattern::OversizedListProblem() const {
+    constexpr std::int32_t kFull = std::numeric_limits<std::int32_t>::max();
+    std::string problems;
+    if (GetPreBlankingPointCount() == kFull)
+        problems += "PreBlankingTime out of range. ";
+    if (GetPreBlankingPointCount() > 0 && GetStartAsymmetryPointCount() == kFull)
+        problems += "PatternStartAsymmetryTime out of range. ";
+    if (GetPostBlankingPointCount() == kFull)
+        problems += "PostBlankingTime out of range. ";
+    return problems.empty() ? "Pitch out of range. " : problems;
+}
+
 DacPosition CPattern::RelativeToDac(double x, double y) const {
     const auto& ax = settings_.alignmentX.range;
     const auto& ay = settings_.alignmentY.range;

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace Norvane::Lumis::Scanning {
@@ -90,6 +91,10 @@ class CPattern {
     std::int32_t GetStartAsymmetryPointCount() const;
     std::int32_t GetPostBlankingPointCount() const;
     std::int32_t GetLeadInPointCount() const;
+    // What a list too long for 32 bits reports: the blanking times whose points alone fill a list
+    // ("PreBlankingTime out of range. " and so on), else "Pitch out of range. ", since the pattern's own
+    // points are then what make it too long.
+    std::string OversizedListProblem() const;
 
     // Relative (0..1 over the field) to DAC: trunc(min + (max - min) * x) per axis, and back.
     DacPosition RelativeToDac(double x, double y) const;

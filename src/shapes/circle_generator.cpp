@@ -382,7 +382,8 @@ double CircleModePointCount(const CircleGeometry& geometry, const CPattern& patt
 std::string CircleCountProblems(const CircleGeometry& geometry, const CPattern& pattern) {
     const double framing =
         static_cast<double>(pattern.GetLeadInPointCount()) + pattern.GetPostBlankingPointCount();
-    return framing + CircleModePointCount(geometry, pattern) > kMaxListPoints ? "Pitch out of range. " : "";
+    return framing + CircleModePointCount(geometry, pattern) > kMaxListPoints ? pattern.OversizedListProblem()
+                                                                              : "";
 }
 
 std::int32_t CircleListPointCount(const CircleGeometry& geometry, const CPattern& pattern) {

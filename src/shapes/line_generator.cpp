@@ -110,7 +110,7 @@ std::int32_t LineListPointCount(const LineGeometry& line, const CPattern& patter
                                std::int64_t{LinePassCount(line)} * LinePointCount(line) +
                                pattern.GetPostBlankingPointCount();
     if (total > kMaxListPoints)
-        ThrowPitchOutOfRange();
+        throw std::invalid_argument(pattern.OversizedListProblem());
     return static_cast<std::int32_t>(total);
 }
 

@@ -499,7 +499,9 @@ std::int32_t PolygonListPointCount(const PolygonGeometry& geometry, const CPatte
         for (const PolygonPass& pass : LayOutFill(geometry, pattern))
             total += pass.pointCount + FramingPoints(pattern);
     }
-    return CheckedCount(static_cast<double>(total));
+    if (!(static_cast<double>(total) < static_cast<double>(kMaxListPoints)))
+        throw std::invalid_argument(pattern.OversizedListProblem());
+    return static_cast<std::int32_t>(total);
 }
 
 void WritePolygonPoints(std::span<PatternPoint> points, const PolygonGeometry& geometry,

@@ -142,7 +142,7 @@ std::string RectangleGridProblems(const RectangleGeometry& geometry, const CPatt
     if (grid.stepY <= 0)
         problems += "PitchY out of range. ";
     if (problems.empty() && !(ListPointTotal(geometry, grid, pattern) <= kMaxListPoints))
-        problems += "Pitch out of range. ";
+        problems += pattern.OversizedListProblem();
     return problems;
 }
 

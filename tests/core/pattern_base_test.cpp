@@ -77,6 +77,9 @@ TEST_F(PatternBaseTest, PreBlankingIsSplitIntoEqualPointsOrDroppedBelowTheResolu
 
     SetTimes(1e300); // more points than 32 bits count: the lead-in saturates instead of wrapping
     EXPECT_EQ(pattern.GetLeadInPointCount(), std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(pattern.OversizedListProblem(), "PreBlankingTime out of range. ");
+    SetTimes(1e-6);
+    EXPECT_EQ(pattern.OversizedListProblem(), "Pitch out of range. ");
 }
 
 TEST_F(PatternBaseTest, GatePulseIdleTicksRoundUpAndAreAtLeastOne) {

@@ -161,5 +161,26 @@ TEST_F(PatternShapeTest, ExclusionShapeFollowsAMovedVertex) {
     EXPECT_GT(RenderedPoints(rectangle).size(), covered);
 }
 
+// 1e300 s of post-blanking needs more points than a list holds: the refused rendering names that time,
+// not the pitch, whether the shape finds it while validating or while sizing its list.
+TEST_F(PatternShapeTest, ABlankingTimeBeyondAnyListIsNamedWhenTheRenderingIsRefused) {
+    for (const CLSID* clsid :
+         {&CLSID_PatternLine, &CLSID_PatternRectangle, &CLSID_PatternCircle, &CLSID_PatternPolygon}) {
+        auto pattern = CreateInstance<IPatternShape>(*clsid);
+        if (auto polygon = QueryAs<IPatternPolygon>(pattern.Get()))
+            for (const coordinate<double>& vertex : {coordinate<double>{0.1, 0.1}, {0.9, 0.1}, {0.5, 0.9}})
+                CheckResult(polygon->AddPoint(CreateCoordinate(vertex)));
+        CComPtr<IPatternRenderingProperties> properties;
+        CheckResult(pattern->get_RenderingProperties(&properties));
+        CheckResult(properties->put_PostBlankingTime(1e300));
+        CheckResult(pattern->put_RenderingProperties(properties));
+        CComPtr<IScanDefinition> definition;
+        EXPECT_EQ(pattern->Render(&definition), E_INVALIDARG);
+        const auto report = TakePublishedErrorInfo();
+        ASSERT_TRUE(report.has_value());
+        EXPECT_EQ(report->description, u"PostBlankingTime out of range. ");
+    }
+}
+
 } // namespace
 } // namespace Norvane::Lumis::Scanning
