@@ -136,7 +136,7 @@ CComPtr<IScanDefinition> CEelsRaster::RenderRaster(IPatternPointFilter* filter) 
     boost::unique_lock<ObjectMutex> lock(Mutex());
     const double resolution = Resolution();
     const EelsLayout layout = PlanEelsRaster(values_, resolution);
-    CheckPlacementCount(layout.Rows());
+    CheckPlacementCount(layout.Rows(), PlayedPoints(layout.Rows(), layout.TemplatePoints(), 0));
     CComPtr<IPatternPointList> line = CreateRasterList(layout.TemplatePoints());
     WriteEelsLine(PointBufferView(line).Points(), values_, layout);
 

@@ -1,6 +1,7 @@
 #include "rasters/raster_output.h"
 
 #include "core/point_buffer_view.h"
+#include "core/rendering_limits.h"
 #include "module/error_reporting.h"
 #include "module/hresult_exception.h"
 
@@ -47,9 +48,20 @@ CComPtr<IPatternPointList> CreateRasterList(std::int64_t count) {
     return CreatePointList(static_cast<std::uint32_t>(count));
 }
 
-void CheckPlacementCount(std::int64_t count) {
-    if (count > kMaxListCount)
+void CheckPlacementCount(std::int64_t placements, double playedPoints) {
+    if (placements > kMaxListCount)
         throw HResultException(E_INVALIDARG, "Raster has too many lines");
+    CheckRenderingPointCount(playedPoints >= 18446744073709551615.0
+                                 ? std::numeric_limits<std::uint64_t>::max()
+                                 : static_cast<std::uint64_t>(playedPoints));
+}
+
+double PlayedPoints(std::int64_t lines, std::int64_t pointsPerLine, std::int64_t otherPoints) {
+    // A line longer than a list holds is refused where its list is made, with its own message.
+    if (pointsPerLine > kMaxListCount)
+        return 0.0;
+    return static_cast<double>(std::max<std::int64_t>(lines, 0)) * static_cast<double>(pointsPerLine) +
+           static_cast<double>(otherPoints);
 }
 
 std::uint32_t GatePulseIdleCount(bool enabled, double idleTime, double resolution) {

@@ -28,8 +28,13 @@ class TemplatePlacer {
 // A new point list of count points; a count beyond what a list holds throws E_INVALIDARG
 // "Raster line has too many points".
 CComPtr<IPatternPointList> CreateRasterList(std::int64_t count);
-// Throws E_INVALIDARG "Raster has too many lines" when count entries do not fit a collection.
-void CheckPlacementCount(std::int64_t count);
+// Throws E_INVALIDARG "Raster has too many lines" when the placements do not fit a collection, and
+// E_OUTOFMEMORY "Rendering needs N points; the limit is M" when the raster plays more points, its line
+// templates repeated, than one rendering may ask for: both before anything is allocated, since every
+// placement (sub pattern) takes memory of its own however small its template.
+void CheckPlacementCount(std::int64_t placements, double playedPoints);
+// lines x pointsPerLine + otherPoints, without the lines when one line alone is more than a list holds.
+double PlayedPoints(std::int64_t lines, std::int64_t pointsPerLine, std::int64_t otherPoints);
 
 // 0 when disabled, else max(1, ceil(idleTime / resolution)), saturating at the 32-bit field.
 std::uint32_t GatePulseIdleCount(bool enabled, double idleTime, double resolution);

@@ -224,7 +224,8 @@ CComPtr<IScanDefinition> CRasterScan::RenderRaster(IPatternPointFilter* filter) 
     const RasterClock clock = Clock();
     const AxisPlans plans = BuildAxisPlans(values_);
     const LineTiming line = ComputeLineTiming(plans.line, clock);
-    CheckPlacementCount(PlacementCount(plans.frame, values_.lineInterlace));
+    const std::int64_t placements = PlacementCount(plans.frame, values_.lineInterlace);
+    CheckPlacementCount(placements, PlayedPoints(plans.frame.end - plans.frame.first, line.pointsPerLine, 0));
     const LineTemplates templates =
         MakeLineTemplates(values_, line, ToDwellTicks(static_cast<double>(clock.dwellTicks)));
     const std::int32_t factor = GetScanDeviceConfig().maximumDwellTimeFactor;

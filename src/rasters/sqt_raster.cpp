@@ -94,7 +94,8 @@ HRESULT CSqtRaster::CopyTo(IPattern* target) {
 CComPtr<IScanDefinition> CSqtRaster::RenderRaster(IPatternPointFilter* filter) {
     boost::unique_lock<ObjectMutex> lock(Mutex());
     const SqtLineTiming timing = ComputeSqtTiming(values_);
-    CheckPlacementCount(std::int64_t{values_.imageSize.height} + 1);
+    CheckPlacementCount(std::int64_t{values_.imageSize.height} + 1,
+                        PlayedPoints(values_.imageSize.height, timing.PointsPerLine(), timing.flybackPoints));
     CComPtr<IPatternPointList> line = CreateRasterList(timing.PointsPerLine());
     CComPtr<IPatternPointList> frameFlyback = CreateRasterList(timing.flybackPoints);
     WriteSqtLine(PointBufferView(line).Points(), timing);

@@ -1,5 +1,6 @@
 #include "acquisition_raster_test_support.h"
 
+#include "core/rendering_limits.h"
 #include "module/geometry_io.h"
 
 using namespace Norvane;
@@ -38,6 +39,26 @@ TEST_F(SqtRasterTest, DefaultLineAndFrame) {
     double resolution = 0.0;
     ASSERT_EQ(collection->get_DwellTimeResolution(&resolution), S_OK);
     EXPECT_EQ(resolution, 1e-6); // one tick is one point
+}
+
+// The default raster plays 512 lines of 624 points and a frame flyback of 10: 319498. One point less as the
+// limit refuses it before any line exists; the same check keeps a 668 x 25655366 raster
+// (about 2e10 points played, one sub pattern per line) from allocating 25 million entries.
+TEST_F(SqtRasterTest, ARasterPlayingMoreThanTheLimitIsRefusedBeforeItsLinesExist) {
+    const std::uint64_t before = RenderingPointLimit();
+    CComPtr<IScanDefinition> definition;
+    SetRenderingPointLimit(319497);
+    EXPECT_EQ(raster->Render(&definition), E_OUTOFMEMORY);
+    const auto report = TakePublishedErrorInfo();
+    ASSERT_TRUE(report.has_value());
+    EXPECT_EQ(report->description, u"Rendering needs 319498 points; the limit is 319497");
+    SetRenderingPointLimit(319498);
+    EXPECT_EQ(raster->Render(&definition), S_OK);
+    SetRenderingPointLimit(before);
+    ASSERT_EQ(raster->put_ImageSize(CreateSize({668, 25655366})), S_OK);
+    definition.Release();
+    EXPECT_EQ(raster->Render(&definition), E_OUTOFMEMORY);
+    TakePublishedErrorInfo();
 }
 
 // Pre-scan 0.7 but only 0.5 of the span fits below it: 256 pre-scan points, and
