@@ -3,6 +3,8 @@
 // on a 40 x 25 grid, which cover 1000 pi 0.01^2 = 0.31 of the field and remove about 314,000 points. Two runs
 // report points per second: the zone, which filters by all its shapes in one pass, and the same circles
 // applied one after the other as separate filters, each walking the whole list.
+#include "filter_loop.h"
+
 #include "core/point_buffer_view.h"
 #include "module/class_table.h"
 #include "module/create_instance.h"
@@ -59,44 +61,18 @@ std::vector<CComPtr<IShape>> Circles() {
     return circles;
 }
 
-// Times filter over fresh copies of the rendering.
-template <class Filter> void RunFilter(benchmark::State& state, Filter filter) {
-    const std::vector<PatternPoint>& rendering = Rendering();
-    const auto list = Norvane::CreateInstance<IPatternPointList>(CLSID_PatternPointList);
-    const auto count = static_cast<std::uint32_t>(rendering.size());
-    for (auto _ : state) {
-        state.PauseTiming();
-        if (list->SetCount(count) != S_OK) {
-            state.SkipWithError("point list refused the points");
-            break;
-        }
-        {
-            const PointBufferView view(list);
-            std::copy(rendering.begin(), rendering.end(), view.Points().begin());
-        }
-        state.ResumeTiming();
-        if (!filter(list.Get())) {
-            state.SkipWithError("filtering failed");
-            break;
-        }
-        benchmark::ClobberMemory();
-    }
-    state.counters["kept"] = PointCount(list);
-    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * count);
-}
-
 void BM_ZoneOfThousandCircles(benchmark::State& state) {
     const std::vector<CComPtr<IShape>> circles = Circles();
     const auto zone = Norvane::CreateInstance<IExclusionZone>(CLSID_ExclusionZone);
     for (const CComPtr<IShape>& circle : circles)
         zone->AddShape(circle);
     const auto filter = QueryAs<IPatternPointFilter>(zone.Get());
-    RunFilter(state, [&](IPatternPointList* list) { return filter->FilterList(list) == S_OK; });
+    RunFilter(state, Rendering(), [&](IPatternPointList* list) { return filter->FilterList(list) == S_OK; });
 }
 
 void BM_ThousandCirclesOneAfterTheOther(benchmark::State& state) {
     const std::vector<CComPtr<IShape>> circles = Circles();
-    RunFilter(state, [&](IPatternPointList* list) {
+    RunFilter(state, Rendering(), [&](IPatternPointList* list) {
         return std::all_of(circles.begin(), circles.end(), [&](const CComPtr<IShape>& circle) {
             return QueryAs<IPatternPointFilter>(circle.Get())->FilterList(list) == S_OK;
         });

@@ -3,6 +3,8 @@
 // removes about a fifth of them. Three runs report points per second: the filter on a plain block with a
 // circle containment test, the same through an exclusion zone holding a circle shape, and the floor of
 // any such pass: writing 10 million 8-byte records into a fresh calloc'd block.
+#include "filter_loop.h"
+
 #include "composition/point_filter.h"
 #include "core/point_buffer_view.h"
 #include "module/class_table.h"
@@ -85,33 +87,12 @@ CComPtr<IPatternPointFilter> CircleZone() {
 }
 
 void BM_ExclusionZoneCircle(benchmark::State& state) {
-    const std::vector<PatternPoint>& rendering = Rendering();
     const auto filter = CircleZone();
-    const auto list = Norvane::CreateInstance<IPatternPointList>(CLSID_PatternPointList);
     if (!filter) {
         state.SkipWithError("the circle zone could not be built");
         return;
     }
-    const auto count = static_cast<std::uint32_t>(rendering.size());
-    for (auto _ : state) {
-        state.PauseTiming();
-        if (list->SetCount(count) != S_OK) {
-            state.SkipWithError("point list refused the points");
-            break;
-        }
-        {
-            const PointBufferView view(list);
-            std::copy(rendering.begin(), rendering.end(), view.Points().begin());
-        }
-        state.ResumeTiming();
-        if (filter->FilterList(list) != S_OK) {
-            state.SkipWithError("filtering failed");
-            break;
-        }
-        benchmark::ClobberMemory();
-    }
-    state.counters["kept"] = PointCount(list);
-    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * count);
+    RunFilter(state, Rendering(), [&](IPatternPointList* list) { return filter->FilterList(list) == S_OK; });
 }
 
 void BM_CallocBlockWritten(benchmark::State& state) {
