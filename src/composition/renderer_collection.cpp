@@ -53,7 +53,7 @@ void KeepExclusionMark(IBeamweaver* original, IBeamweaver* copy) {
 // each repeat count multiplied by the element's. Each list (several sub patterns may share one) is read
 // once: its ticks converted when the member counts in another resolution, and its dwell span taken.
 void AppendSubPatterns(IScanDefinition* rendering, std::int32_t repeats, double resolution,
-                       ISubPatternCollection* output, TickSpan& ticks) {
+                       ISubPatternCollection* output, Dwellmap::DwellTickRange& ticks) {
     CComPtr<ISubPatternCollection> collection;
     CheckResult(rendering->get_SubPatternCollection(&collection));
     std::int32_t count = 0;
@@ -241,7 +241,7 @@ CComPtr<IScanDefinition> CBeamweaverCollection::RenderPattern() {
     boost::unique_lock<ObjectMutex> lock(Mutex());
     ValidateOrThrow();
     CComPtr<ISubPatternCollection> output = CreateSubPatternCollection();
-    TickSpan ticks;
+    Dwellmap::DwellTickRange ticks;
     {
         MemberWalk walk(walking_);
         for (const CComPtr<IBeamweaver>& element : elements_)
@@ -250,12 +250,8 @@ CComPtr<IScanDefinition> CBeamweaverCollection::RenderPattern() {
     SetFieldOfView(output);
     CheckResult(output->put_DwellTimeResolution(GetDwellTimeResolution()));
     const auto gateTicks = GatePulseEnabled() ? static_cast<std::uint32_t>(GetGatePulseIdleTicks()) : 0u;
-    std::uint16_t minimumTicks = 0;
-    std::uint16_t maximumTicks = 0;
-    CheckResult(output->get_MinimumDwellTicks(&minimumTicks));
-    CheckResult(output->get_MaximumDwellTicks(&maximumTicks));
     const std::uint32_t updatePoints = MergedAcquisitionUpdatePoints(
-        AcquisitionUpdateInterval(), minimumTicks, maximumTicks, GetDwellTimeResolution());
+        AcquisitionUpdateInterval(), ticks.Minimum(), ticks.Maximum(), GetDwellTimeResolution());
     return CreatePatternScanDefinition(output, ScanSynchronizationSource{}, gateTicks, updatePoints, false,
                                        false);
 }
@@ -317,7 +313,7 @@ void CBeamweaverCollection::PushSettings() {
 }
 
 void CBeamweaverCollection::AppendRendering(IBeamweaver* element, ISubPatternCollection* output,
-                                            TickSpan& ticks) {
+                                            Dwellmap::DwellTickRange& ticks) {
     std::int32_t repeats = 0;
     CheckResult(element->get_RepeatCount(&repeats));
     CComPtr<IScanDefinition> rendering;

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "core/pattern_impl.h"
+#include "dwellmap/dwell_tick_range.h"
 #include "platform/class_info.h"
 #include "platform/error_info.h"
 
@@ -21,7 +22,6 @@
 namespace Norvane::Lumis::Scanning {
 
 struct DwellSpan;
-class TickSpan;
 
 class CBeamweaverCollection
     : public IPatternShapeImpl<IBeamweaverCollection>,
@@ -88,7 +88,8 @@ class CBeamweaverCollection
     DwellSpan MemberDwellSpan();
     void PushSettings();
     // Renders the element's pattern and appends its sub patterns, taking the dwell span of their points.
-    void AppendRendering(IBeamweaver* element, ISubPatternCollection* output, TickSpan& ticks);
+    void AppendRendering(IBeamweaver* element, ISubPatternCollection* output,
+                         Dwellmap::DwellTickRange& ticks);
     void CopyCollectionTo(IBeamweaverCollection* target);
 
     std::vector<CComPtr<IBeamweaver>> elements_;

@@ -63,14 +63,6 @@ void ConvertDwellTicks(std::span<PatternPoint> points, double from, double to) {
         p.dwell = static_cast<std::uint16_t>(ConvertedTicks(p.dwell, ratio));
 }
 
-void TickSpan::Include(std::span<const PatternPoint> points) {
-    for (const PatternPoint& p : points) {
-        minimum_ = std::min(minimum_, p.dwell);
-        maximum_ = std::max(maximum_, p.dwell);
-    }
-    empty_ = empty_ && points.empty();
-}
-
 std::uint32_t MergedAcquisitionUpdatePoints(double interval, std::uint16_t minimumTicks,
                                             std::uint16_t maximumTicks, double resolution) {
     const double meanDwell = static_cast<double>(minimumTicks + maximumTicks) * resolution * 0.5;

@@ -43,19 +43,6 @@ std::uint32_t MultiplyRepeats(std::uint32_t subPatternRepeats, std::int32_t elem
 // not fit the collection's dwell time resolution" and leaves every point as it was.
 void ConvertDwellTicks(std::span<PatternPoint> points, double from, double to);
 
-// The shortest and longest dwell in ticks over the points of every list included; both 0 while none was.
-class TickSpan {
-  public:
-    void Include(std::span<const PatternPoint> points);
-    std::uint16_t Minimum() const { return empty_ ? 0 : minimum_; }
-    std::uint16_t Maximum() const { return empty_ ? 0 : maximum_; }
-
-  private:
-    std::uint16_t minimum_ = 65535;
-    std::uint16_t maximum_ = 0;
-    bool empty_ = true;
-};
-
 // Points per acquisition update of the merged output: trunc(interval / meanDwell) with meanDwell =
 // (minimumTicks + maximumTicks) × resolution × 0.5; an output without points (both 0) gives 0.
 std::uint32_t MergedAcquisitionUpdatePoints(double interval, std::uint16_t minimumTicks,

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstring>
 
 namespace Norvane::Lumis::Scanning {
 
@@ -39,37 +41,56 @@ constexpr std::array<double, 8> kCosineTerms = {
     -1.0 / 2.0,       1.0 / 24.0,        -1.0 / 720.0,         1.0 / 40320.0,
     -1.0 / 3628800.0, 1.0 / 479001600.0, -1.0 / 87178291200.0, 1.0 / 20922789888000.0};
 
+// Two doubles processed together, and their bit patterns: plain operators act lane by lane, in the
+// processor's 128-bit vector registers.
+using Double2 [[gnu::vector_size(16)]] = double;
+using Bits2 [[gnu::vector_size(16)]] = std::uint64_t;
+constexpr std::size_t kLanes = 2;
+
 // terms[i] + terms[i + 1] x.
-template <std::size_t N> double Pair(const std::array<double, N>& terms, std::size_t i, double x) {
+template <std::size_t N>
+[[gnu::always_inline]] inline Double2 Pair(const std::array<double, N>& terms, std::size_t i, Double2 x) {
     return terms[i] + terms[i + 1] * x;
 }
 
 // The sine's and the cosine's terms summed pairwise (fewer dependent steps than one term after the other).
-double SineSum(double x) {
-    const double x2 = x * x;
+[[gnu::always_inline]] inline Double2 SineSum(Double2 x) {
+    const Double2 x2 = x * x;
     return Pair(kSineTerms, 0, x) + x2 * Pair(kSineTerms, 2, x) +
            x2 * x2 * (Pair(kSineTerms, 4, x) + x2 * kSineTerms[6]);
 }
 
-double CosineSum(double x) {
-    const double x2 = x * x;
+[[gnu::always_inline]] inline Double2 CosineSum(Double2 x) {
+    const Double2 x2 = x * x;
     return Pair(kCosineTerms, 0, x) + x2 * Pair(kCosineTerms, 2, x) +
            x2 * x2 * (Pair(kCosineTerms, 4, x) + x2 * Pair(kCosineTerms, 6, x));
 }
 
-// sin(a) within kFastSineError for |a| <= kFastSineLimit: a = k * pi / 2 + r, and the quadrant k mod 4
-// picks sin r, cos r, -sin r or -cos r.
-double FastSine(double a) {
-    const double k = (a * kTwoOverPi + kRoundShift) - kRoundShift;
-    const double r = ((a - k * kPiOver2Hi) - k * kPiOver2Mid) - k * kPiOver2Lo;
-    const auto quadrant = static_cast<std::int32_t>(k);
-    const double r2 = r * r;
-    const double value = (quadrant & 1) != 0 ? 1.0 + r2 * CosineSum(r2) : r + r * r2 * SineSum(r2);
-    return (quadrant & 2) != 0 ? -value : value;
+// Lanes where the mask is all ones keep their value, the others become zero.
+[[gnu::always_inline]] inline Double2 Masked(Double2 value, Bits2 mask) {
+    return std::bit_cast<Double2>(std::bit_cast<Bits2>(value) & mask);
 }
 
-double WobbleArgument(const WobbleAxisValues& axis, double t) {
-    return t * axis.frequency * kTwoPi + axis.phase;
+// Lanes of yes where mask is all ones, of no where it is zero.
+[[gnu::always_inline]] inline Double2 Select(Bits2 mask, Double2 yes, Double2 no) {
+    return std::bit_cast<Double2>((std::bit_cast<Bits2>(yes) & mask) | (std::bit_cast<Bits2>(no) & ~mask));
+}
+
+// sin(a) within kFastSineError for |a| <= kFastSineLimit, in every lane: a = k * pi / 2 + r, and the
+// quadrant k mod 4 picks sin r, cos r, -sin r or -cos r. a * 2 / pi + 1.5 * 2^52 holds k in the low bits
+// of its significand (2^51 + k, and 2^51 is 0 mod 4), so the quadrant is read from its bits; both
+// polynomials are evaluated and the quadrant selects between them and flips the sign bit, without a branch.
+[[gnu::always_inline]] inline Double2 FastSine(Double2 a) {
+    const Double2 shifted = a * kTwoOverPi + kRoundShift;
+    const Double2 k = shifted - kRoundShift;
+    const Double2 r = ((a - k * kPiOver2Hi) - k * kPiOver2Mid) - k * kPiOver2Lo;
+    const Bits2 quadrant = std::bit_cast<Bits2>(shifted);
+    const Double2 r2 = r * r;
+    const Double2 sine = r + r * r2 * SineSum(r2);
+    const Double2 cosine = 1.0 + r2 * CosineSum(r2);
+    const auto odd = std::bit_cast<Bits2>((quadrant & 1U) != 0U);
+    const Bits2 sign = (quadrant & 2U) << 62U;
+    return std::bit_cast<Double2>(std::bit_cast<Bits2>(Select(odd, cosine, sine)) ^ sign);
 }
 
 double WobbleValue(double sine, double amplitude) {
@@ -106,19 +127,28 @@ int DecidedDac(double w, double margin) {
 constexpr std::size_t kBlockSamples = 256;
 
 // The arguments of a run of samples on one axis and their fast sines (0 where the argument is outside
-// the fast range), computed in a loop of their own so that the samples' arithmetic overlaps.
+// the fast range), computed two at a time in a loop of their own. The loop always fills the whole block
+// (samples past the list's end are computed and never stored). No multiply and add is fused, so every
+// argument is t * frequency * 2 pi + phase rounded step by step, the argument the exact sine is evaluated
+// at.
 struct AxisBlock {
     std::array<double, kBlockSamples> arguments;
     std::array<double, kBlockSamples> sines;
-
-    void Fill(const WobbleAxisValues& axis, std::size_t first, std::size_t count, double dwellTime) {
-        for (std::size_t j = 0; j < count; ++j) {
-            const double a = WobbleArgument(axis, static_cast<double>(first + j) * dwellTime);
-            arguments[j] = a;
-            sines[j] = FastSine(std::fabs(a) <= kFastSineLimit ? a : 0.0);
-        }
-    }
 };
+
+void FillAxisBlock(AxisBlock& block, const WobbleAxisValues axis, std::size_t first, double dwellTime) {
+    const Double2 lanes = {0.0, 1.0};
+    const auto absolute = ~(Bits2{} + (1ULL << 63U));
+    for (std::size_t j = 0; j < kBlockSamples; j += kLanes) {
+        // The sample indices first + j + lane as doubles: exact, as the indices are below 2^53.
+        const Double2 t = (static_cast<double>(first + j) + lanes) * dwellTime;
+        const Double2 a = t * axis.frequency * kTwoPi + axis.phase;
+        const auto fast = std::bit_cast<Bits2>(Masked(a, absolute) <= kFastSineLimit);
+        const Double2 sines = FastSine(Masked(a, fast));
+        std::memcpy(&block.arguments[j], &a, sizeof a);
+        std::memcpy(&block.sines[j], &sines, sizeof sines);
+    }
+}
 
 // One axis's DAC value per sample, the same as WobbleDac(WobbleValue(std::sin(a), A)) for the argument a
 // of the sample: from the fast sine where that decides it, from std::sin where it does not.
@@ -157,8 +187,8 @@ void WriteWobblePoints(std::span<PatternPoint> points, const WobbleValues& value
     AxisBlock yBlock;
     for (std::size_t first = 0; first < points.size(); first += kBlockSamples) {
         const std::size_t count = std::min(kBlockSamples, points.size() - first);
-        xBlock.Fill(values.x, first, count, values.dwellTime);
-        yBlock.Fill(values.y, first, count, values.dwellTime);
+        FillAxisBlock(xBlock, values.x, first, values.dwellTime);
+        FillAxisBlock(yBlock, values.y, first, values.dwellTime);
         for (std::size_t j = 0; j < count; ++j)
             StorePoint(&points[first + j],
                        MakePoint(x.Dac(xBlock.arguments[j], xBlock.sines[j]),

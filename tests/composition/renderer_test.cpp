@@ -5,6 +5,7 @@
 #include "composition/renderer_element.h"
 #include "composition/renderer_merge.h"
 #include "core/rendering_conversions.h"
+#include "dwellmap/dwell_tick_range.h"
 #include "module/geometry_io.h"
 #include "platform/class_info.h"
 #include "platform/dispatch_impl.h"
@@ -491,15 +492,37 @@ TEST(RendererMerge, TicksConvertExactlyOrNotAtAll) {
 
 // (8 + 24) ticks x 2^-20 s x 0.5 = 2^-16 s per point: 65536 points in one second; no points, no updates.
 TEST(RendererMerge, UpdatePointsFollowTheMeanOfTheShortestAndLongestDwell) {
-    TickSpan ticks;
-    EXPECT_EQ(ticks.Minimum(), 0);
-    ticks.Include(std::vector<PatternPoint>{{0, 0, 40, 2, 0}, {0, 0, 2, 0, 0}});
-    ticks.Include(std::vector<PatternPoint>{});
-    ticks.Include(std::vector<PatternPoint>{{0, 0, 2500, 1, 0}});
-    EXPECT_EQ(ticks.Minimum(), 2);
-    EXPECT_EQ(ticks.Maximum(), 2500);
     EXPECT_EQ(MergedAcquisitionUpdatePoints(1.0, 8, 24, 1.0 / 1048576.0), 65536u);
     EXPECT_EQ(MergedAcquisitionUpdatePoints(0.5, 0, 0, 2.5e-8), 0u);
+}
+
+// Lists of 1 to 9 points of dwell 100, with the shortest (3) and the longest (900) dwell put at every
+// pair of places: each lands in any of the four running chains or in the tail after the last whole group
+// of four, and the span over several lists, empty ones among them, is the span of them all.
+TEST(RendererMerge, TheDwellTickRangeFindsTheExtremesWhereverTheyLie) {
+    Norvane::Dwellmap::DwellTickRange none;
+    none.Include(std::vector<PatternPoint>{});
+    EXPECT_EQ(none.Minimum(), 0);
+    EXPECT_EQ(none.Maximum(), 0);
+    for (std::size_t size = 1; size <= 9; ++size)
+        for (std::size_t low = 0; low < size; ++low)
+            for (std::size_t high = 0; high < size; ++high) {
+                if (high == low && size > 1)
+                    continue;
+                std::vector<PatternPoint> points(size, PatternPoint{0, 0, 100, 1, 0});
+                points[low].dwell = 3;
+                points[high].dwell = 900;
+                Norvane::Dwellmap::DwellTickRange range;
+                range.Include(points);
+                EXPECT_EQ(range.Maximum(), 900) << size << " points, longest at " << high;
+                EXPECT_EQ(range.Minimum(), size > 1 ? 3 : 900) << size << " points, shortest at " << low;
+            }
+    Norvane::Dwellmap::DwellTickRange several;
+    several.Include(std::vector<PatternPoint>{{0, 0, 40, 2, 0}, {0, 0, 2, 0, 0}});
+    several.Include(std::vector<PatternPoint>{});
+    several.Include(std::vector<PatternPoint>(6, PatternPoint{0, 0, 2500, 1, 0}));
+    EXPECT_EQ(several.Minimum(), 2);
+    EXPECT_EQ(several.Maximum(), 2500);
 }
 
 } // namespace
