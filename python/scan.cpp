@@ -1,0 +1,195 @@
+#include "scan.h"
+
+#include "errors.h"
+
+#include "tools/dose_preview.h"
+#include "tools/library_call.h"
+#include "tools/output_target.h"
+#include "tools/point_export.h"
+#include "tools/render_command.h"
+#include "tools/report_output.h"
+
+#include <pybind11/numpy.h>
+
+#include <iostream>
+#include <memory>
+
+namespace py = pybind11;
+
+namespace Norvane::Lumis::Scanning::Python {
+
+namespace {
+
+using Tool::RenderedScan;
+using Tool::RenderedSubPattern;
+using Tool::RenderReport;
+
+// One row of Scan.points(): a point record at its sub pattern's offsets, with the sub pattern's index and
+// repeat count.
+struct ScanPoint {
+    std::uint16_t x;
+    std::uint16_t y;
+    std::uint16_t dwell;
+    std::uint8_t flags;
+    std::uint32_t sub;
+    std::uint32_t repeat;
+};
+
+// A point list's own records, exposed read-only through the buffer protocol; holding the list's point
+// buffer keeps them valid for as long as any view of them exists.
+struct PointRecords {
+    RenderedSubPattern subPattern;
+};
+
+// A rendering; its sub patterns' records stay valid as long as it lives.
+class Scan {
+  public:
+    explicit Scan(RenderReport report) : report_(std::make_shared<const RenderReport>(std::move(report))) {}
+
+    const RenderedScan& Rendered() const { return *report_->scan; }
+    const RenderReport& Report() const { return *report_; }
+
+  private:
+    std::shared_ptr<const RenderReport> report_;
+};
+
+// Raises for a position beyond 16 bits, where the offsets would otherwise wrap silently.
+void CheckOffsetsFit(const RenderedSubPattern& subPattern, std::size_t sub) {
+    std::uint32_t highBits = 0;
+    for (const PatternPoint& point : subPattern.points)
+        highBits |=
+            (std::uint32_t{point.x} + subPattern.offsetX) | (std::uint32_t{point.y} + subPattern.offsetY);
+    if (highBits > 0xFFFF)
+        ThrowError("sub pattern " + std::to_string(sub) + " places a point beyond the 16-bit DAC range",
+                   std::nullopt, "points");
+}
+
+void FillRows(const RenderedSubPattern& subPattern, std::uint32_t sub, ScanPoint* rows) {
+    const auto offsetX = subPattern.offsetX;
+    const auto offsetY = subPattern.offsetY;
+    for (const PatternPoint& point : subPattern.points)
+        *rows++ = ScanPoint{static_cast<std::uint16_t>(point.x + offsetX),
+                            static_cast<std::uint16_t>(point.y + offsetY),
+                            point.dwell,
+                            point.flags,
+                            sub,
+                            subPattern.repeatCount};
+}
+
+py::array Points(const Scan& scan) {
+    const RenderedScan& rendered = scan.Rendered();
+    for (std::size_t sub = 0; sub < rendered.subPatterns.size(); ++sub)
+        CheckOffsetsFit(rendered.subPatterns[sub], sub);
+    py::array_t<ScanPoint> rows(static_cast<py::ssize_t>(Tool::PointCount(rendered)));
+    ScanPoint* next = rows.mutable_data();
+    for (std::size_t sub = 0; sub < rendered.subPatterns.size(); ++sub) {
+        FillRows(rendered.subPatterns[sub], static_cast<std::uint32_t>(sub), next);
+        next += rendered.subPatterns[sub].points.size();
+    }
+    return rows;
+}
+
+py::list SubPatterns(const Scan& scan) {
+    py::list subPatterns;
+    for (const RenderedSubPattern& subPattern : scan.Rendered().subPatterns)
+        subPatterns.append(PointRecords{subPattern});
+    return subPatterns;
+}
+
+py::object Summary(const Scan& scan) {
+    return py::module_::import("json").attr("loads")(Tool::ReportJson(scan.Report()).dump());
+}
+
+py::array Preview(const Scan& scan) {
+    auto image =
+        std::make_unique<Tool::RgbImage>(Tool::RenderDosePreview(scan.Rendered(), Tool::kPreviewMaxSide));
+    const py::ssize_t height = image->height;
+    const py::ssize_t width = image->width;
+    std::uint8_t* pixels = image->pixels.data();
+    py::capsule owner(image.release(), [](void* kept) { delete static_cast<Tool::RgbImage*>(kept); });
+    py::array_t<std::uint8_t> picture({height, width, py::ssize_t{3}}, pixels, owner);
+    py::detail::array_proxy(picture.ptr())->flags &= ~py::detail::npy_api::NPY_ARRAY_WRITEABLE_;
+    return picture;
+}
+
+void WriteOutput(const Scan& scan, const std::string& path, const char* label, Tool::OutputWriter write) {
+    Tool::WriteOutputFile(scan.Rendered(), Tool::ResolveOutput(path, label), write, std::cout);
+}
+
+py::buffer_info RecordBuffer(const PointRecords& records) {
+    const auto& points = records.subPattern.points;
+    return py::buffer_info(const_cast<PatternPoint*>(points.data()), sizeof(PatternPoint),
+                           py::format_descriptor<PatternPoint>::format(), 1,
+                           {static_cast<py::ssize_t>(points.size())}, {py::ssize_t{sizeof(PatternPoint)}},
+                           true);
+}
+
+// The record view as a numpy array; the array's base is the view, which holds the point buffer.
+py::object RecordArray(py::object records) {
+    return py::module_::import("numpy").attr("asarray")(records);
+}
+
+} // namespace
+
+py::object RenderObject(const LibraryObject& object) {
+    CComPtr<IPattern> pattern = QueryAs<IPattern>(object.Unknown());
+    if (!pattern)
+        throw py::attribute_error(object.ClassName() + " is not a pattern and cannot be rendered");
+    RenderReport report = [&] {
+        const py::gil_scoped_release unlocked;
+        return Tool::BuildRenderReport(*pattern, object.ClassName());
+    }();
+    if (!report.valid) {
+        CComPtr<IScanDefinition> refused;
+        Tool::CheckCall(pattern->Render(&refused), "Render");
+        ThrowError(Tool::TrimmedDescription(report.description), std::nullopt, "Render");
+    }
+    return py::cast(Scan(std::move(report)));
+}
+
+void RegisterScanTypes(py::module_& module) {
+    PYBIND11_NUMPY_DTYPE(PatternPoint, x, y, dwell, flags, reserved);
+    PYBIND11_NUMPY_DTYPE(ScanPoint, x, y, dwell, flags, sub, repeat);
+
+    py::class_<PointRecords>(
+        module, "SubPattern", py::buffer_protocol(),
+        "One sub pattern: its offsets and repeat count, and its point list's own records "
+        "(read-only, not copied) through the buffer protocol and as points.")
+        .def_buffer(&RecordBuffer)
+        .def_property_readonly("offset_x", [](const PointRecords& r) { return r.subPattern.offsetX; })
+        .def_property_readonly("offset_y", [](const PointRecords& r) { return r.subPattern.offsetY; })
+        .def_property_readonly("repeat_count", [](const PointRecords& r) { return r.subPattern.repeatCount; })
+        .def_property_readonly(
+            "points", &RecordArray,
+            "The records as a read-only numpy array (x, y without the offsets, dwell in ticks, "
+            "flags, reserved); it keeps the point list alive.")
+        .def("__len__", [](const PointRecords& r) { return r.subPattern.points.size(); });
+
+    py::class_<Scan>(module, "Scan", "A rendering of a pattern.")
+        .def("points", &Points,
+             "All points as one structured array, sub pattern by sub pattern: x and y including the sub "
+             "pattern's offsets, dwell in ticks, flags, the sub pattern's index and repeat count.")
+        .def_property_readonly("sub_patterns", &SubPatterns, "The sub patterns in playing order.")
+        .def("summary", &Summary, "The program's report as a dict (the keys of its --json output).")
+        .def("preview", &Preview, "The dose picture as an (height, width, 3) uint8 array.")
+        .def(
+            "write_points",
+            [](const Scan& s, const std::string& path) {
+                WriteOutput(s, path, "write_points", Tool::WritePointsCsv);
+            },
+            py::arg("path"), "Writes the program's --points CSV file.")
+        .def(
+            "write_stream",
+            [](const Scan& s, const std::string& path) {
+                WriteOutput(s, path, "write_stream", Tool::WriteStreamFile);
+            },
+            py::arg("path"), "Writes the program's --stream file.")
+        .def(
+            "write_preview",
+            [](const Scan& s, const std::string& path) {
+                WriteOutput(s, path, "write_preview", Tool::WritePreview);
+            },
+            py::arg("path"), "Writes the program's --preview PNG picture.");
+}
+
+} // namespace Norvane::Lumis::Scanning::Python
