@@ -64,6 +64,10 @@ CComVariant ObjectArgument(const ParamType& type, const LibraryObject& value) {
     return CComVariant(value.Unknown());
 }
 
+bool IsObjectType(const ParamType& type) {
+    return type.vt == VT_DISPATCH || type.vt == VT_UNKNOWN;
+}
+
 std::string MemberPath(const DispatchMember& member) {
     return std::string(member.name);
 }
@@ -117,6 +121,8 @@ void LibraryObject::Set(std::string_view name, py::handle value, bool allowMetho
     const DispatchMember& member = Member(name);
     if (member.method != nullptr && !allowMethods)
         throw py::attribute_error(className_ + "." + std::string(member.name) + " is a method");
+    if (member.put == nullptr && member.method == nullptr && !IsObjectType(member.get->result))
+        throw py::attribute_error(className_ + "." + std::string(member.name) + " is read-only");
     if (member.put != nullptr && py::isinstance<LibraryObject>(value)) {
         PutObject(member, value.cast<const LibraryObject&>());
         return;

@@ -17,14 +17,10 @@ namespace Norvane::Lumis::Scanning::Python {
 
 namespace {
 
-std::string PathText(const py::handle& path) {
-    return py::str(py::module_::import("os").attr("fspath")(path)).cast<std::string>();
-}
-
 // A job from a file (read with the program's limits) or from a dict, applied as the program applies it.
 py::object LoadJob(const py::handle& job) {
     const Tool::Json parsed =
-        py::isinstance<py::dict>(job) ? JobValue(job, nullptr, "") : Tool::ReadJobFile(PathText(job));
+        py::isinstance<py::dict>(job) ? JobValue(job, nullptr, "") : Tool::ReadJobFile(FileSystemPath(job));
     const Tool::JobObject object = Tool::ApplyJob(parsed);
     return WrapObject(static_cast<IUnknown*>(object.object.Get()));
 }

@@ -137,6 +137,10 @@ Json Converter::Object(py::handle mapping, const std::string& path, std::size_t 
 
 } // namespace
 
+std::string FileSystemPath(py::handle path) {
+    return py::str(py::module_::import("os").attr("fspath")(path)).cast<std::string>();
+}
+
 void CheckDistinctKeys(const py::dict& members, const std::string& path) {
     std::unordered_map<std::string, std::string> seen;
     for (auto [key, value] : members) {

@@ -20,6 +20,9 @@ namespace Norvane::Lumis::Scanning::Python {
 // other string. Failures raise InvalidArgumentError naming path.
 Tool::Json JobValue(pybind11::handle value, const ParamType* type, const std::string& path);
 
+// A path given as str or path-like object (os.fspath).
+std::string FileSystemPath(pybind11::handle path);
+
 // Raises InvalidArgumentError naming path when two keys of the dict differ only in case, since members
 // are found without regard to case and the later value would silently replace the earlier one.
 void CheckDistinctKeys(const pybind11::dict& members, const std::string& path);

@@ -1,6 +1,7 @@
 #include "scan.h"
 
 #include "errors.h"
+#include "python_values.h"
 
 #include "tools/dose_preview.h"
 #include "tools/library_call.h"
@@ -112,8 +113,9 @@ py::array Preview(const Scan& scan) {
     return picture;
 }
 
-void WriteOutput(const Scan& scan, const std::string& path, const char* label, Tool::OutputWriter write) {
-    Tool::WriteOutputFile(scan.Rendered(), Tool::ResolveOutput(path, label), write, std::cout);
+void WriteOutput(const Scan& scan, py::handle path, const char* label, Tool::OutputWriter write) {
+    Tool::WriteOutputFile(scan.Rendered(), Tool::ResolveOutput(FileSystemPath(path), label), write,
+                          std::cout);
 }
 
 py::buffer_info RecordBuffer(const PointRecords& records) {
@@ -174,21 +176,19 @@ void RegisterScanTypes(py::module_& module) {
         .def("preview", &Preview, "The dose picture as an (height, width, 3) uint8 array.")
         .def(
             "write_points",
-            [](const Scan& s, const std::string& path) {
+            [](const Scan& s, py::handle path) {
                 WriteOutput(s, path, "write_points", Tool::WritePointsCsv);
             },
             py::arg("path"), "Writes the program's --points CSV file.")
         .def(
             "write_stream",
-            [](const Scan& s, const std::string& path) {
+            [](const Scan& s, py::handle path) {
                 WriteOutput(s, path, "write_stream", Tool::WriteStreamFile);
             },
             py::arg("path"), "Writes the program's --stream file.")
         .def(
             "write_preview",
-            [](const Scan& s, const std::string& path) {
-                WriteOutput(s, path, "write_preview", Tool::WritePreview);
-            },
+            [](const Scan& s, py::handle path) { WriteOutput(s, path, "write_preview", Tool::WritePreview); },
             py::arg("path"), "Writes the program's --preview PNG picture.");
 }
 
