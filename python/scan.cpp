@@ -54,38 +54,37 @@ class Scan {
     std::shared_ptr<const RenderReport> report_;
 };
 
-// Raises for a position beyond 16 bits, where the offsets would otherwise wrap silently.
-void CheckOffsetsFit(const RenderedSubPattern& subPattern, std::size_t sub) {
-    std::uint32_t highBits = 0;
-    for (const PatternPoint& point : subPattern.points)
-        highBits |=
-            (std::uint32_t{point.x} + subPattern.offsetX) | (std::uint32_t{point.y} + subPattern.offsetY);
-    if (highBits > 0xFFFF)
-        ThrowError("sub pattern " + std::to_string(sub) + " places a point beyond the 16-bit DAC range",
-                   std::nullopt, "points");
-}
-
-void FillRows(const RenderedSubPattern& subPattern, std::uint32_t sub, ScanPoint* rows) {
-    const auto offsetX = subPattern.offsetX;
-    const auto offsetY = subPattern.offsetY;
-    for (const PatternPoint& point : subPattern.points)
-        *rows++ = ScanPoint{static_cast<std::uint16_t>(point.x + offsetX),
-                            static_cast<std::uint16_t>(point.y + offsetY),
+// Writes the sub pattern's rows; returns the bits above 16 of any position, so that a position the offsets
+// would carry beyond the DAC range is refused instead of wrapping.
+std::uint32_t FillRows(const RenderedSubPattern& subPattern, std::uint32_t sub, ScanPoint* rows) {
+    const std::uint32_t offsetX = subPattern.offsetX;
+    const std::uint32_t offsetY = subPattern.offsetY;
+    const std::uint32_t repeat = subPattern.repeatCount;
+    std::uint32_t positionBits = 0;
+    for (const PatternPoint& point : subPattern.points) {
+        const std::uint32_t x = point.x + offsetX;
+        const std::uint32_t y = point.y + offsetY;
+        positionBits |= x | y;
+        *rows++ = ScanPoint{static_cast<std::uint16_t>(x),
+                            static_cast<std::uint16_t>(y),
                             point.dwell,
                             point.flags,
                             sub,
-                            subPattern.repeatCount};
+                            repeat};
+    }
+    return positionBits >> 16;
 }
 
 py::array Points(const Scan& scan) {
     const RenderedScan& rendered = scan.Rendered();
-    for (std::size_t sub = 0; sub < rendered.subPatterns.size(); ++sub)
-        CheckOffsetsFit(rendered.subPatterns[sub], sub);
     py::array_t<ScanPoint> rows(static_cast<py::ssize_t>(Tool::PointCount(rendered)));
     ScanPoint* next = rows.mutable_data();
     for (std::size_t sub = 0; sub < rendered.subPatterns.size(); ++sub) {
-        FillRows(rendered.subPatterns[sub], static_cast<std::uint32_t>(sub), next);
-        next += rendered.subPatterns[sub].points.size();
+        const RenderedSubPattern& subPattern = rendered.subPatterns[sub];
+        if (FillRows(subPattern, static_cast<std::uint32_t>(sub), next) != 0)
+            ThrowError("sub pattern " + std::to_string(sub) + " places a point beyond the 16-bit DAC range",
+                       std::nullopt, "points");
+        next += subPattern.points.size();
     }
     return rows;
 }
@@ -108,9 +107,7 @@ py::array Preview(const Scan& scan) {
     const py::ssize_t width = image->width;
     std::uint8_t* pixels = image->pixels.data();
     py::capsule owner(image.release(), [](void* kept) { delete static_cast<Tool::RgbImage*>(kept); });
-    py::array_t<std::uint8_t> picture({height, width, py::ssize_t{3}}, pixels, owner);
-    py::detail::array_proxy(picture.ptr())->flags &= ~py::detail::npy_api::NPY_ARRAY_WRITEABLE_;
-    return picture;
+    return py::array_t<std::uint8_t>({height, width, py::ssize_t{3}}, pixels, owner);
 }
 
 void WriteOutput(const Scan& scan, py::handle path, const char* label, Tool::OutputWriter write) {

@@ -45,7 +45,7 @@ def test_the_module_has_a_type_for_every_class_of_the_table():
 
 
 @pytest.mark.parametrize("cls", CLASS_TYPES, ids=lambda t: t.__name__)
-def test_every_class_reads_back_what_is_set_from_what_it_read(cls):
+def test_every_class_reads_back_what_it_is_set_to_and_renders(cls):
     obj = cls()
     assert obj.class_name == cls.__name__ and isinstance(obj, bw.Object)
     assert cls.__name__ in cls.__doc__
@@ -61,6 +61,13 @@ def test_every_class_reads_back_what_is_set_from_what_it_read(cls):
             continue
         assert getattr(obj, name) == value, name
     assert set(values) <= set(dir(obj))
+    if "Render" in dir(obj):
+        try:
+            scan = obj.render()
+        except bw.Error as error:  # a default that does not validate says why
+            assert str(error) and error.hresult is not None
+        else:
+            assert len(scan.points()) == scan.summary()["point_count"]
 
 
 # (class, member, value given, value read back)
