@@ -186,6 +186,8 @@ def test_sub_pattern_views_share_the_point_list_and_outlive_pattern_and_scan():
     pattern = bw.RasterScan(ImageSize=(16, 8))
     scan = pattern.render()
     records = [sub.points for sub in scan.sub_patterns]
+    buffer = memoryview(scan.sub_patterns[1])
+    assert buffer.readonly and buffer.nbytes == 8 * len(records[1])
     again = scan.sub_patterns[1].points
     assert np.shares_memory(records[1], again)  # both view the list's own records: nothing was copied
     expected = scan.points()
