@@ -30,26 +30,34 @@ def rectangle():
         ScanStrategy={"PitchX": PITCH, "PitchY": PITCH, "ScanType": "ScanType_Raster"})
 
 
-def timed(step):
-    start = time.perf_counter()
-    result = step()
-    return time.perf_counter() - start, result
+def render_and_points(pattern):
+    scan = pattern.render()
+    return scan, scan.points()
+
+
+def render_and_views(pattern):
+    return [sub.points for sub in pattern.render().sub_patterns]
 
 
 def one_round(pattern):
-    points_seconds, (scan, points) = timed(lambda: (lambda s: (s, s.points()))(pattern.render()))
+    start = time.perf_counter()
+    scan, points = render_and_points(pattern)
+    points_seconds = time.perf_counter() - start
     cpp_seconds = scan.summary()["render_seconds"]
     if len(points) != POINTS:
         raise SystemExit(f"expected {POINTS} points, rendered {len(points)}")
     del scan, points
-    views_seconds, _ = timed(lambda: [sub.points for sub in pattern.render().sub_patterns])
+    start = time.perf_counter()
+    views = render_and_views(pattern)
+    views_seconds = time.perf_counter() - start
+    del views
     return cpp_seconds, points_seconds, views_seconds
 
 
 def main():
     rounds = int(sys.argv[1]) if len(sys.argv) > 1 else 5
     pattern = rectangle()
-    one_round(pattern)  # the first rendering also faults the allocator's pages in
+    one_round(pattern)  # the first round also faults the allocator's pages in
     results = [one_round(pattern) for _ in range(rounds)]
     cpp, points, views = (statistics.median(column) for column in zip(*results))
     print(f"rectangle of {POINTS:,} points, medians of {rounds} rounds")

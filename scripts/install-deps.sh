@@ -8,6 +8,7 @@ packages=(
     nlohmann-json3-dev libstb-dev libcli11-dev
     clang libclang-rt-14-dev
     gcovr
+    pybind11-dev python3-dev python3-numpy python3-pytest
 )
 
 if ! command -v dpkg >/dev/null 2>&1; then

@@ -37,6 +37,8 @@ class AutomationObject {
     const char* InterfaceName() const { return interfaceName_; }
     const IID& InterfaceId() const { return *interfaceId_; }
 
+    // Every member, in the interface chain's order (root interface first), then the plain interfaces'.
+    const std::vector<DispatchMember>& Members() const { return members_; }
     // Case-insensitive, as automation names are; null when there is no such member.
     const DispatchMember* Find(std::string_view name) const;
     // The properties that can be put, in the interface chain's order (root interface first).

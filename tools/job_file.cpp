@@ -37,15 +37,19 @@ std::string WrongType(const ParamType& type) {
 
 std::string ReasonFor(const CallOutcome& outcome, const ParamType& type) {
     if (outcome.libraryError)
-        return DescribeFailure(outcome.text, outcome.hr, "value refused");
+        return FailureText(outcome.text, "value refused");
     switch (outcome.hr) {
     case DISP_E_TYPEMISMATCH:
-        return DescribeFailure(WrongType(type), outcome.hr, "");
+        return WrongType(type);
     case DISP_E_OVERFLOW:
-        return DescribeFailure("value out of range", outcome.hr, "");
+        return "value out of range";
     default:
-        return DescribeFailure("call failed", outcome.hr, "");
+        return "call failed";
     }
+}
+
+[[noreturn]] void FailCall(const std::string& path, const CallOutcome& outcome, const ParamType& type) {
+    throw CallError(path, ReasonFor(outcome, type), outcome.hr);
 }
 
 // Where an object-valued member gets its current value from: the owner's getter of the member, if any.
@@ -68,8 +72,8 @@ CComPtr<IUnknown> CreateObject(const ClassEntry& entry, const std::string& path)
     const HRESULT hr =
         CoCreateInstance(entry.clsid, nullptr, CLSCTX_ALL, IUnknown::iid, reinterpret_cast<void**>(&object));
     if (FAILED(hr))
-        Fail(path,
-             "cannot create " + entry.name + ": " + DescribeFailure(TakeErrorText(), hr, "creation failed"));
+        throw CallError(
+            path, "cannot create " + entry.name + ": " + FailureText(TakeErrorText(), "creation failed"), hr);
     return object;
 }
 
@@ -103,8 +107,8 @@ CComPtr<IUnknown> CurrentObject(const AutomationObject& owner, const DispatchMem
     CComVariant value;
     const CallOutcome outcome = owner.Get(member, &value);
     if (!outcome.Succeeded())
-        Fail(path,
-             "reading the current value failed: " + DescribeFailure(outcome.text, outcome.hr, "call failed"));
+        throw CallError(path, "reading the current value failed: " + FailureText(outcome.text, "call failed"),
+                        outcome.hr);
     return ObjectIn(value);
 }
 
@@ -157,9 +161,7 @@ void SetProperty(const AutomationObject& target, const DispatchMember& member, c
         Fail(path, "a property with arguments cannot be set from a job");
     const ParamType type = member.put->params[0];
     const CComVariant argument = ValueFor(type, value, path, CurrentValue{&target, &member});
-    const CallOutcome outcome = target.Put(member, argument);
-    if (!outcome.Succeeded())
-        Fail(path, ReasonFor(outcome, type));
+    CheckOutcome(target.Put(member, argument), type, path);
 }
 
 // A read-only property holding an object is changed where it is: the object its getter hands out takes
@@ -178,18 +180,6 @@ void SetInPlace(const AutomationObject& target, const DispatchMember& member, co
         ApplyPositional(object, value, path);
     else
         ApplyKeys(object, value, path, path);
-}
-
-void CallAndCheck(const AutomationObject& target, const DispatchMember& member,
-                  std::span<const CComVariant> arguments, const std::string& path,
-                  VARIANT* result = nullptr) {
-    const CallOutcome outcome = target.Call(member, arguments, result);
-    if (outcome.Succeeded())
-        return;
-    const auto& params = member.method->params;
-    if (outcome.libraryError || params.size() < 2 || outcome.argument >= params.size())
-        Fail(path, ReasonFor(outcome, params.empty() ? ParamType{VT_EMPTY, nullptr} : params[0]));
-    Fail(Element(path, outcome.argument), ReasonFor(outcome, params[outcome.argument]));
 }
 
 // The arguments of one call: its one value, or an array with a value per parameter.
@@ -289,6 +279,26 @@ void ApplyPositional(IUnknown* object, const Json& values, const std::string& pa
 }
 
 } // namespace
+
+CComVariant JobArgument(const ParamType& type, const Json& value, const std::string& path) {
+    return ValueFor(type, value, path, CurrentValue{});
+}
+
+void CheckOutcome(const CallOutcome& outcome, const ParamType& type, const std::string& path) {
+    if (!outcome.Succeeded())
+        FailCall(path, outcome, type);
+}
+
+void CallAndCheck(const AutomationObject& target, const DispatchMember& member,
+                  std::span<const CComVariant> arguments, const std::string& path, VARIANT* result) {
+    const CallOutcome outcome = target.Call(member, arguments, result);
+    if (outcome.Succeeded())
+        return;
+    const auto& params = member.method->params;
+    if (outcome.libraryError || params.size() < 2 || outcome.argument >= params.size())
+        FailCall(path, outcome, params.empty() ? ParamType{VT_EMPTY, nullptr} : params[0]);
+    FailCall(Element(path, outcome.argument), outcome, params[outcome.argument]);
+}
 
 JobObject ApplyJob(const Json& job) {
     if (!job.is_object())

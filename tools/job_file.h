@@ -21,7 +21,9 @@
 
 #include "platform/com_ptr.h"
 #include "platform/dispatch.h"
+#include "tools/automation_object.h"
 
+#include <span>
 #include <string>
 
 namespace Norvane::Lumis::Scanning::Tool {
@@ -40,5 +42,18 @@ JobObject ApplyJob(const Json& job);
 // Applies every key of the job but "class" to an existing object, as ApplyJob does to the one it creates;
 // failures throw as there, and the keys applied before the failing one stay applied.
 void ApplyJobKeys(IUnknown* object, const Json& job);
+
+// One argument of a method call, converted from a job value as a method key converts it (an object
+// without "class" starts from a new object of the parameter type's default class).
+CComVariant JobArgument(const ParamType& type, const Json& value, const std::string& path);
+
+// Throws CallError "<path>: <reason> (0x...)" for a failed call of a member taking a value of the given
+// type, the reason the library's text or the automation layer's refusal in words.
+void CheckOutcome(const CallOutcome& outcome, const ParamType& type, const std::string& path);
+
+// Calls a method with its arguments in declaration order; a failure throws CallError naming path, or
+// path[i] for the argument i the automation layer refused.
+void CallAndCheck(const AutomationObject& target, const DispatchMember& member,
+                  std::span<const CComVariant> arguments, const std::string& path, VARIANT* result = nullptr);
 
 } // namespace Norvane::Lumis::Scanning::Tool

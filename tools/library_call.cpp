@@ -17,7 +17,7 @@ std::string TakeErrorText() {
 
 HRESULT CheckCall(HRESULT hr, std::string_view step) {
     if (FAILED(hr))
-        throw ToolError(std::string(step) + ": " + DescribeFailure(TakeErrorText(), hr, "call failed"));
+        throw CallError(std::string(step), FailureText(TakeErrorText(), "call failed"), hr);
     return hr;
 }
 

@@ -1,4 +1,4 @@
-// Checks of direct interface calls into the library: a failed call becomes a ToolError carrying the
+// Checks of direct interface calls into the library: a failed call becomes a CallError carrying the
 // library's own error text and HRESULT.
 #pragma once
 
@@ -13,7 +13,7 @@ namespace Norvane::Lumis::Scanning::Tool {
 // failed call left none.
 std::string TakeErrorText();
 
-// Throws ToolError "step: <library text> (0x...)" for a failed hr; success codes pass through.
+// Throws CallError "step: <library text> (0x...)" for a failed hr; success codes pass through.
 HRESULT CheckCall(HRESULT hr, std::string_view step);
 
 } // namespace Norvane::Lumis::Scanning::Tool

@@ -41,13 +41,6 @@ void WriteReport(const RenderReport& report, bool json, std::ostream& out) {
         WriteSummary(report, out);
 }
 
-using OutputWriter = void (*)(const RenderedScan&, std::ostream&);
-
-void WritePreview(const RenderedScan& scan, std::ostream& out) {
-    const std::string png = EncodePng(RenderDosePreview(scan, kPreviewMaxSide));
-    out.write(png.data(), static_cast<std::streamsize>(png.size()));
-}
-
 struct PlannedOutput {
     OutputTarget target;
     OutputWriter write;
@@ -122,6 +115,19 @@ int Render(const RenderOptions& options, std::ostream& out, std::ostream& err) {
 }
 
 } // namespace
+
+void WritePreview(const RenderedScan& scan, std::ostream& out) {
+    const std::string png = EncodePng(RenderDosePreview(scan, kPreviewMaxSide));
+    out.write(png.data(), static_cast<std::streamsize>(png.size()));
+}
+
+void WriteOutputFile(const RenderedScan& scan, const OutputTarget& target, OutputWriter write,
+                     std::ostream& standardOutput) {
+    PendingFile file(target, standardOutput);
+    write(scan, file.Stream());
+    file.Close();
+    file.Commit();
+}
 
 void CheckPointLimit(const RenderedScan& scan, std::uint64_t limit) {
     const std::uint64_t points = PointCount(scan);

@@ -1,6 +1,7 @@
 // `beamweaver render`: applies a job, renders the pattern, reports and writes the requested files.
 #pragma once
 
+#include "tools/output_target.h"
 #include "tools/rendered_scan.h"
 
 #include <cstdint>
@@ -28,6 +29,17 @@ struct RenderOptions {
     std::optional<std::string> previewPath;
     std::uint64_t maxPoints = kDefaultMaxPoints; // a rendering with more points is refused
 };
+
+// Writes one output of a rendering: a CSV table, a stream file or a preview picture.
+using OutputWriter = void (*)(const RenderedScan&, std::ostream&);
+
+// The dose preview of a rendering as a PNG picture, kPreviewMaxSide pixels on its longer side.
+void WritePreview(const RenderedScan& scan, std::ostream& out);
+
+// Writes one output file as the program writes each of its outputs: a regular file appears whole, under
+// its name only once it is complete; standard output ("-") is standardOutput.
+void WriteOutputFile(const RenderedScan& scan, const OutputTarget& target, OutputWriter write,
+                     std::ostream& standardOutput);
 
 // Throws ToolError naming the count and the limit when the rendering has more than limit points (summed
 // over its sub patterns, as the summary counts them).

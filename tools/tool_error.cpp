@@ -23,16 +23,23 @@ std::string EscapedControlCharacters(const std::string& text) {
 
 ToolError::ToolError(const std::string& message) : std::runtime_error(EscapedControlCharacters(message)) {}
 
+CallError::CallError(const std::string& where, const std::string& reason, HRESULT hr)
+    : ToolError(where + ": " + reason + " (" + FormatHResult(hr) + ")"), where_(where), reason_(reason),
+      hr_(hr) {}
+
 std::string FormatHResult(HRESULT hr) {
     char text[16];
     std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(static_cast<std::uint32_t>(hr)));
     return text;
 }
 
-std::string DescribeFailure(const std::string& text, HRESULT hr, const std::string& fallback) {
+std::string FailureText(const std::string& text, const std::string& fallback) {
     const auto end = text.find_last_not_of(" \t\r\n");
-    const std::string reason = end == std::string::npos ? fallback : text.substr(0, end + 1);
-    return reason + " (" + FormatHResult(hr) + ")";
+    return end == std::string::npos ? fallback : text.substr(0, end + 1);
+}
+
+std::string DescribeFailure(const std::string& text, HRESULT hr, const std::string& fallback) {
+    return FailureText(text, fallback) + " (" + FormatHResult(hr) + ")";
 }
 
 } // namespace Norvane::Lumis::Scanning::Tool

@@ -34,4 +34,15 @@ TEST(ToolErrorTest, TheLibrarysTextIsQuotedWithoutTrailingBlanksOrTheFallbackWhe
     EXPECT_EQ(DescribeFailure(" \n", E_FAIL, "call failed"), "call failed (0x80004005)");
 }
 
+// Bindings report the parts apart; the program's line is the same as for any other failure.
+TEST(ToolErrorTest, ACallErrorKeepsWhereReasonAndCodeApartAndReadsAsOneLine) {
+    const CallError error("RenderingProperties.PatternAlignmentsX.Range", "Range values not correct",
+                          E_INVALIDARG);
+    EXPECT_EQ(error.Where(), "RenderingProperties.PatternAlignmentsX.Range");
+    EXPECT_EQ(error.Reason(), "Range values not correct");
+    EXPECT_EQ(error.Code(), E_INVALIDARG);
+    EXPECT_EQ(std::string(error.what()),
+              "RenderingProperties.PatternAlignmentsX.Range: Range values not correct (0x80070057)");
+}
+
 } // namespace
