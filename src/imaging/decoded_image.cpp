@@ -18,7 +18,10 @@ namespace Norvane::Imaging {
 namespace {
 
 constexpr std::array<std::uint8_t, 8> kPngSignature = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-constexpr std::size_t kPngHeaderEnd = 33; // signature, IHDR length, type, 13 data bytes, CRC
+constexpr std::size_t kPngHeaderEnd = 33;               // signature, IHDR length, type, 13 data bytes, CRC
+constexpr std::uint32_t kImageHeaderChunk = 0x49484452; // "IHDR"
+constexpr std::uint32_t kImageDataChunk = 0x49444154;   // "IDAT"
+constexpr std::uint32_t kImageEndChunk = 0x49454E44;    // "IEND"
 
 // How a decoded image presents its pixels: samples per pixel in the order of the encoding, and bits per
 // sample (16 for 16-bit sources, else 8 in memory even where the source's depth is lower).
@@ -33,8 +36,8 @@ struct StbImageFree {
     void operator()(std::uint8_t* pixels) const { stbi_image_free(pixels); }
 };
 
-// Deflate packs at most about 1032 bytes into one, so a file this much shorter than its rows cannot hold
-// them; refusing it keeps a small file from making the decoder allocate the image its header claims.
+// Deflate packs at most about 1032 bytes into one, so image data this much shorter than the rows cannot
+// hold them; refusing it keeps a small file from making the decoder allocate the image its header claims.
 constexpr std::uint64_t kDeflateMaximumRatio = 1032;
 
 bool IsPng(std::span<const std::uint8_t> file) {
@@ -74,18 +77,40 @@ int PngSamplesPerPixel(int colourType) {
     }
 }
 
-void CheckCompressedLength(std::uint64_t fileBytes, std::uint64_t width, std::uint64_t height, int depth,
+// Walks the chunks from the header to the end chunk, each within the file, and sums the lengths of the
+// image data chunks. The decoder sizes its buffers from chunk lengths before it reads them, so a length
+// beyond the file must be refused first.
+std::uint64_t ImageDataLength(std::span<const std::uint8_t> file) {
+    constexpr std::size_t kChunkFrame = 12; // length, type and CRC around the data
+    std::uint64_t imageData = 0;
+    std::size_t at = kPngSignature.size();
+    while (true) {
+        if (file.size() - at < kChunkFrame)
+            throw std::invalid_argument("Invalid PNG file: the file ends inside a chunk");
+        const std::uint32_t length = ReadBigEndian32(file, at);
+        const std::uint32_t type = ReadBigEndian32(file, at + 4);
+        if (length > file.size() - at - kChunkFrame)
+            throw std::invalid_argument("Invalid PNG file: a chunk runs past the end of the file");
+        if (type == kImageEndChunk)
+            return imageData;
+        if (type == kImageDataChunk)
+            imageData += length;
+        at += kChunkFrame + length;
+    }
+}
+
+void CheckCompressedLength(std::uint64_t imageData, std::uint64_t width, std::uint64_t height, int depth,
                            int colourType) {
     const std::uint64_t rowBytes =
         (width * static_cast<std::uint64_t>(PngSamplesPerPixel(colourType) * depth) + 7) / 8;
-    if (fileBytes * kDeflateMaximumRatio < rowBytes * height)
+    if (imageData * kDeflateMaximumRatio < rowBytes * height)
         throw std::invalid_argument("Invalid PNG file: too short for an image of its size");
 }
 
 // Gray and palette images are presented as gray levels (a palette colour by its luminance), colour images
 // as B, G, R and, with an alpha channel, A.
 Presentation PngPresentation(std::span<const std::uint8_t> file) {
-    if (file.size() < kPngHeaderEnd || ReadBigEndian32(file, 12) != 0x49484452)
+    if (file.size() < kPngHeaderEnd || ReadBigEndian32(file, 12) != kImageHeaderChunk)
         throw std::invalid_argument("Invalid PNG file: no image header");
     const std::uint32_t width = ReadBigEndian32(file, 16);
     const std::uint32_t height = ReadBigEndian32(file, 20);
@@ -94,7 +119,7 @@ Presentation PngPresentation(std::span<const std::uint8_t> file) {
                                     std::to_string(height));
     CheckPixelCount(width, height);
     const int depth = file[24];
-    CheckCompressedLength(file.size(), width, height, depth, file[25]);
+    CheckCompressedLength(ImageDataLength(file), width, height, depth, file[25]);
     const int sampleBits = depth == 16 ? 16 : 8;
     switch (file[25]) {
     case 0:

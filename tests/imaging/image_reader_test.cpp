@@ -188,6 +188,11 @@ TEST(ImageDecoding, RefusesWhatItCannotPresentWithItsReason) {
         {"BMP over 2^28 pixels", HugeBmp(), "Image larger than 268435456 pixels"},
         {"PNG over 2^28 pixels", HugePng(), "Image larger than 268435456 pixels"},
         {"PNG header cut", Truncated(png, 20), "Invalid PNG file: no image header"},
+        // The decoder would size its buffer from the length before finding the data missing.
+        {"PNG chunk longer than the file", WithByte(png, 33, 0x60),
+         "Invalid PNG file: a chunk runs past the end of the file"},
+        {"PNG without its end chunk", Truncated(png, png.size() - 12),
+         "Invalid PNG file: the file ends inside a chunk"},
         // 4096 × 4096 RGB needs 48 MiB of rows: more than deflate packs into a file of ~80 bytes.
         {"PNG too short for its rows", WithByte(WithByte(png, 18, 0x10), 22, 0x10),
          "Invalid PNG file: too short for an image of its size"},
