@@ -211,8 +211,9 @@ const PatternCase kPatterns[] = {
      .loopTimeValidates = false,
      .exclusionAware = false,
      .renderErrorInterface = &IID_IPatternSpotList2},
-    // 64 x 48 pixels, every one present, plus one pre-blanking, one asymmetry and one post-blanking point
-    // (each time under the 4095 ticks of 25 ns one point holds): 3072 + 3 = 3075 points. Its Rectangle is not
+    // 256 x 192 pixels, every one present, plus one pre-blanking, one asymmetry and one post-blanking point
+    // (each time under the 4095 ticks of 25 ns one point holds): 49152 + 3 = 49155 points. Its Rectangle is
+    // not
     // copied (the bitmap suite shows that), so the job leaves it alone; the matrix keeps the whole image
     // inside
     // the field, as the exclusion check needs.
@@ -222,7 +223,7 @@ const PatternCase kPatterns[] = {
                 "TransformationMatrix": [0.5, 0.1, 0.2, -0.1, 0.5, 0.3], "AcquisitionUpdateInterval": 0.5,
                 "EnableGatePulse": true, "ScanSynchronizationSource": 1,
                 "RenderingProperties": {"PreBlankingTime": 3e-6, "PostBlankingTime": 2e-6}})",
-     .points = 3075,
+     .points = 49155,
      .subPatterns = 1,
      .invalidJob = R"({"Load": [")" BW_SOURCE_DIR R"(/examples/bitmap_gradient.bmp"], "MinDwellTime": 3e-6,
                        "MaxDwellTime": 2e-6})",
