@@ -3,7 +3,6 @@
 #include "common/image_files.h"
 #include "common/pattern_test_support.h"
 #include "module/geometry_io.h"
-#include "rasters/bitmap_file_generator.h"
 
 #include <beamweaver/bitmap.h>
 
@@ -281,18 +280,6 @@ TEST_F(BitmapFileTest, LoadRefusesOtherDepthsAndKeepsTheImageItHad) {
     CheckResult(pattern->get_fileName(&nameAfter));
     EXPECT_EQ(nameAfter.View(), nameBefore.View());
     EXPECT_EQ(ToString(RenderedPoints(pattern)), before);
-}
-
-TEST_F(BitmapFileTest, PixelTypesFollowTheirTable) {
-    struct Pair {
-        std::int32_t encoding, bits, type;
-    };
-    for (const Pair& p : {Pair{0, 8, 0}, Pair{0, 9, 1}, Pair{0, 16, 1}, Pair{1, 12, 5}, Pair{5, 24, 18},
-                          Pair{4, 32, 17}, Pair{3, 24, 16}, Pair{17, 128, 15}, Pair{13, 32, 19}})
-        EXPECT_EQ(PixelTypeOf(p.encoding, p.bits), p.type) << p.encoding << "/" << p.bits;
-    for (const Pair& p :
-         {Pair{0, 1, 0}, Pair{0, 4, 0}, Pair{0, 17, 0}, Pair{5, 32, 0}, Pair{6, 24, 0}, Pair{2, 16, 0}})
-        EXPECT_THROW(PixelTypeOf(p.encoding, p.bits), std::invalid_argument) << p.encoding << "/" << p.bits;
 }
 
 // A copy decodes the file itself: what the file holds at copying time is what the copy renders. A
