@@ -7,8 +7,10 @@
 #include "core/rendering_classes.h"
 #include "core/strategy_classes.h"
 #include "dwellmap/dwellmap_registration.h"
+#include "imaging/imaging_registration.h"
 #include "platform/module_lock.h"
 #include "rasters/acquisition_raster_classes.h"
+#include "rasters/bitmap_file_classes.h"
 #include "sampled/sampled_classes.h"
 #include "shapes/circle_classes.h"
 #include "shapes/cross_section_classes.h"
@@ -71,8 +73,8 @@ std::vector<ClassEntry> BuildClassTable() {
     std::vector<ClassEntry> table;
     for (auto part : {RenderingClassEntries(), StrategyClassEntries(), ShapeClassEntries(),
                       CircleClassEntries(), PolygonClassEntries(), ExclusionZoneClassEntries(),
-                      ExclusionShapeClassEntries(), AcquisitionRasterClassEntries(), RendererClassEntries(),
-                      CrossSectionClassEntries(), SampledClassEntries()})
+                      ExclusionShapeClassEntries(), AcquisitionRasterClassEntries(), BitmapClassEntries(),
+                      RendererClassEntries(), CrossSectionClassEntries(), SampledClassEntries()})
         table.insert(table.end(), part.begin(), part.end());
     std::stable_sort(table.begin(), table.end(), [](const ClassEntry& a, const ClassEntry& b) {
         return TablePosition(a) < TablePosition(b);
@@ -128,6 +130,7 @@ HRESULT DllGetClassObject(REFCLSID clsid, REFIID riid, void** out) {
 void RegisterComponents() {
     RegisterComTypesClasses();
     RegisterDwellmapClasses();
+    RegisterImagingClasses();
     DllRegisterServer();
 }
 

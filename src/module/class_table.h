@@ -19,7 +19,7 @@ HRESULT DllCanUnloadNow();
 // A class factory for a class of the table; CLASS_E_CLASSNOTAVAILABLE for any other class.
 HRESULT DllGetClassObject(REFCLSID clsid, REFIID riid, void** out);
 
-// What a host does once at start: registers the sibling components (point lists, geometry values)
+// What a host does once at start: registers the sibling components (point lists, geometry values, image reader)
 // and the library. Safe to call more than once.
 void RegisterComponents();
 

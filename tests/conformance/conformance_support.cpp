@@ -2,6 +2,7 @@
 
 #include "comtypes/comtypes_registration.h"
 #include "dwellmap/dwellmap_registration.h"
+#include "imaging/imaging_registration.h"
 #include "module/class_table.h"
 #include "platform/class_info.h"
 #include "platform/enum_variant.h"
@@ -105,7 +106,7 @@ void ReadInto(IUnknown* object, const std::string& prefix, int depth, Snapshot& 
 
 std::vector<ClassEntry> AllClasses() {
     std::vector<ClassEntry> classes = BeamweaverClassTable();
-    for (auto part : {ComTypesClassEntries(), DwellmapClassEntries()})
+    for (auto part : {ComTypesClassEntries(), DwellmapClassEntries(), ImagingClassEntries()})
         classes.insert(classes.end(), part.begin(), part.end());
     return classes;
 }

@@ -52,6 +52,8 @@ struct PatternCase {
     const IID* renderErrorInterface = &IID_IExclusionAwarePattern;
     // How many loop times one rendering plays.
     double loopsPlayed = 1.0;
+    // Set for a class whose default object has nothing to validate yet: its Validate fails with this.
+    const char16_t* freshValidationError = nullptr;
 };
 
 const PatternCase kPatterns[] = {
@@ -209,6 +211,24 @@ const PatternCase kPatterns[] = {
      .loopTimeValidates = false,
      .exclusionAware = false,
      .renderErrorInterface = &IID_IPatternSpotList2},
+    // 256 x 192 pixels, every one present, plus one pre-blanking, one asymmetry and one post-blanking point
+    // (each time under the 4095 ticks of 25 ns one point holds): 49152 + 3 = 49155 points. Its Rectangle is
+    // not
+    // copied (the bitmap suite shows that), so the job leaves it alone; the matrix keeps the whole image
+    // inside
+    // the field, as the exclusion check needs.
+    {.name = "PatternBitmapFile",
+     .job = R"({"Load": [")" BW_SOURCE_DIR R"(/examples/bitmap_gradient.bmp"],
+                "MinDwellTime": 1e-6, "MaxDwellTime": 3e-6, "ScanStrategy": {"LineScanOrientation": 1, "ScanType": 1},
+                "TransformationMatrix": [0.5, 0.1, 0.2, -0.1, 0.5, 0.3], "AcquisitionUpdateInterval": 0.5,
+                "EnableGatePulse": true, "ScanSynchronizationSource": 1,
+                "RenderingProperties": {"PreBlankingTime": 3e-6, "PostBlankingTime": 2e-6}})",
+     .points = 49155,
+     .subPatterns = 1,
+     .invalidJob = R"({"Load": [")" BW_SOURCE_DIR R"(/examples/bitmap_gradient.bmp"], "MinDwellTime": 3e-6,
+                       "MaxDwellTime": 2e-6})",
+     .invalidDescription = u"MinDwellTime greater than MaxDwellTime. ",
+     .freshValidationError = u"null IRawImage2"},
     // 4000 points of 2.5e-8 s per line, two lines in two sub patterns: 8000 points. The loop time is one
     // line.
     {.name = "PatternStep",
@@ -379,10 +399,16 @@ TEST_P(PatternConformance, InvalidPatternsRefuseRenderingAndLoopTimeWithTheirDes
     VARIANT_BOOL valid = VARIANT_FALSE;
     const bool defaultIsInvalid = c.invalidJob != nullptr && std::string(c.invalidJob) == "{}";
     auto fresh = Fresh(c.name);
-    const std::u16string freshDescription = ValidationOf(fresh, &valid);
-    EXPECT_EQ(valid, defaultIsInvalid ? VARIANT_FALSE : VARIANT_TRUE);
-    if (!defaultIsInvalid) {
-        EXPECT_EQ(freshDescription, c.validDescription);
+    if (c.freshValidationError != nullptr) {
+        CComPtr<IPatternValidationResult> result;
+        EXPECT_EQ(fresh->Validate(&result), E_INVALIDARG);
+        EXPECT_EQ(TakePublishedErrorInfo().value().description, c.freshValidationError);
+    } else {
+        const std::u16string freshDescription = ValidationOf(fresh, &valid);
+        EXPECT_EQ(valid, defaultIsInvalid ? VARIANT_FALSE : VARIANT_TRUE);
+        if (!defaultIsInvalid) {
+            EXPECT_EQ(freshDescription, c.validDescription);
+        }
     }
     if (c.invalidJob == nullptr)
         GTEST_SKIP() << "every value it accepts renders";

@@ -42,6 +42,7 @@ constexpr const char* kMembers =
     R"({"Add": [{"class": "BeamweaverElement", "Pattern": {"class": "PatternLine"}},
                                              {"class": "BeamweaverElement", "Pattern": {"class": "PatternRectangle",
                                               "Rectangle": [0.5, 0.5, 0.9, 0.9]}}]})";
+constexpr const char* kLoadedBitmap = R"({"Load": [")" BW_SOURCE_DIR R"(/examples/bitmap_gradient.bmp"]})";
 constexpr const char* kShapeTriangle = R"({"AddPoint": [[0.1, 0.1], [0.5, 0.1], [0.1, 0.5]]})";
 
 const KeyValues kRefusals[] = {
@@ -130,6 +131,20 @@ const KeyValues kRefusals[] = {
      "DwellTime: Invalid DwellTime (0x80070057)"},
     {"PatternWobble", R"({"Count": 10})", "Count", "[0, -1, -2147483648]",
      "Count: Invalid Count (0x80070057)"},
+
+    {"PatternBitmapFile", kLoadedBitmap, "MinDwellTime", kDwells, REFUSED("MinDwellTime")},
+    {"PatternBitmapFile", kLoadedBitmap, "MaxDwellTime", kDwells, REFUSED("MaxDwellTime")},
+    {"PatternBitmapFile", kLoadedBitmap, "Rectangle",
+     "[[0.6, 0, 0.5, 0.5], [0, 0, 0.5, 1.01], [-0.1, 0, 1, 1]]",
+     "Rectangle: Rectangle values not correct (0x80070057)"},
+    {"PatternBitmapFile", kLoadedBitmap, "Rectangle", "[null]", NULL_OBJECT("Rectangle")},
+    {"PatternBitmapFile", kLoadedBitmap, "ScanStrategy", "[null]", NULL_OBJECT("ScanStrategy")},
+    {"PatternBitmapFile", kLoadedBitmap, "TransformationMatrix", "[null]",
+     NULL_OBJECT("TransformationMatrix")},
+    {"PatternBitmapFile", kLoadedBitmap, "Load", R"([[")" BW_SOURCE_DIR R"(/README.md"]])",
+     "Load[0]: Unknown image file format (0x80070057)"},
+    {"PatternBitmapFile", kLoadedBitmap, "Load", R"([["/nonexistent/image.bmp"]])",
+     "Load[0]: Cannot open image file /nonexistent/image.bmp (0x80070057)"},
 
     {"RasterScan", R"({"DwellTime": 2e-6})", "DwellTime", kDwells, REFUSED("DwellTime")},
     {"RasterScan", "{}", "ImageSize", "[[0, 5], [5, -1]]", "ImageSize: ImageSize <= 0 (0x80070057)"},
@@ -236,6 +251,11 @@ const KeyValues kAccepted[] = {
     // Every 32-bit count from 1 is a point count a list takes; the axes store any value.
     {"PatternWobble", "{}", "Count", "[1, 2147483647]", nullptr},
     {"PatternStep", "{}", "Delay", "[-1, 1e300]", nullptr},
+    // A rectangle of no width or height puts the image on one column or row; any strategy is stored (only
+    // Render refuses the ones without a scan order).
+    {"PatternBitmapFile", kLoadedBitmap, "Rectangle", "[[0.5, 0, 0.5, 1], [0, 0.25, 1, 0.25]]", nullptr},
+    {"PatternBitmapFile", "{}", "ScanStrategy", R"([{"LineScanOrientation": 2, "ScanType": 5}])", nullptr},
+    {"PatternBitmapFile", "{}", "MaxDwellTime", "[1e-9, 1e3]", nullptr},
     {"PatternRegularCrossSection", "{}", "SectionCount", "[1, 65536]", nullptr},
     {"PatternMultiPassCrossSection", "{}", "ScanRatio", "[1e-9, 1e9]", nullptr},
 };

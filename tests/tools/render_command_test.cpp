@@ -264,10 +264,17 @@ TEST_F(RenderCommandTest, TheReportCarriesTheScanDefinitionsSwitches) {
     EXPECT_EQ(raster["blank_beam_between_sub_patterns"], nullptr);
 }
 
-// Without a job the built-in example renders: the dwell ramp example file.
+// Without a job the built-in example renders: the dwell ramp example file. Jobs name their files (bitmaps)
+// relative to the repository's root, where the examples are run from.
 TEST_F(RenderCommandTest, EveryExampleJobRendersValid) {
     EXPECT_EQ(Json::parse(BuiltinExampleJob()), Json::parse(ReadFile(kExamples / "line_dwell_ramp.json")));
     EXPECT_EQ(Render(RenderOptions{}).exitCode, kExitSuccess);
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(BW_SOURCE_DIR);
+    const struct Restore {
+        std::filesystem::path path;
+        ~Restore() { std::filesystem::current_path(path); }
+    } restore{previous};
     int examples = 0;
     for (const auto& entry : std::filesystem::directory_iterator(kExamples)) {
         if (entry.path().extension() != ".json")
