@@ -19,8 +19,11 @@ EXAMPLES = sorted((SOURCE / "examples").glob("*.json"))
 CLASS_TYPES = [t for t in vars(bw).values() if isinstance(t, type) and issubclass(t, bw.Object) and t is not bw.Object]
 
 
+# Example jobs name their files relative to the repository's root, so both the program and the module run
+# there.
 def run_program(job, *options):
-    return subprocess.run([PROGRAM, "render", str(job), *options], check=True, capture_output=True, text=True)
+    return subprocess.run([PROGRAM, "render", str(job), *options], check=True, capture_output=True, text=True,
+                          cwd=SOURCE)
 
 
 def readable_values(obj):
@@ -214,7 +217,8 @@ def test_points_add_the_offsets_and_name_each_rows_sub_pattern():
 
 
 @pytest.mark.parametrize("job", EXAMPLES, ids=lambda p: p.stem)
-def test_points_and_summary_match_the_program_row_for_row(job, tmp_path):
+def test_points_and_summary_match_the_program_row_for_row(job, tmp_path, monkeypatch):
+    monkeypatch.chdir(SOURCE)
     csv = tmp_path / "points.csv"
     report = json.loads(run_program(job, "--json", "--points", str(csv)).stdout)
     scan = bw.load_job(job).render()
