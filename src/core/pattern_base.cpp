@@ -1,7 +1,9 @@
 #include "core/pattern_base.h"
 
+#include "core/dac_affine_map.h"
 #include "core/rendering_limits.h"
 #include "core/scan_device_config.h"
+#include "dwellmap/pattern_point_list.h"
 #include "module/create_instance.h"
 #include "module/error_reporting.h"
 #include "module/geometry_io.h"
@@ -22,32 +24,14 @@ double Span(const PatternAlignment& alignment) {
     return static_cast<double>(alignment.range.maximum) - static_cast<double>(alignment.range.minimum);
 }
 
-// The matrix about a center applied to DAC positions: DacToRelative, the affine map, RelativeToDac, with
-// the same operations in the same order as those functions, and the axis constants read once.
-class DacAffineMap {
-  public:
-    DacAffineMap(const PatternRenderingSettings& settings, const TransformationMatrix& matrix,
-                 coordinate<double> center)
-        : minX_(settings.alignmentX.range.minimum), spanX_(Span(settings.alignmentX)),
-          minY_(settings.alignmentY.range.minimum), spanY_(Span(settings.alignmentY)), m_(matrix),
-          center_(center) {}
+DacAxis AxisOf(const PatternAlignment& alignment) {
+    return {static_cast<double>(alignment.range.minimum), Span(alignment)};
+}
 
-    // The mapped DAC position before truncation.
-    coordinate<double> Apply(double x, double y) const {
-        const double dx = (x - minX_) / spanX_ - center_.x;
-        const double dy = (y - minY_) / spanY_ - center_.y;
-        return {minX_ + spanX_ * (center_.x + (m_.m0 * dx + m_.m1 * dy + m_.m2)),
-                minY_ + spanY_ * (center_.y + (m_.m3 * dx + m_.m4 * dy + m_.m5))};
-    }
-
-  private:
-    double minX_;
-    double spanX_;
-    double minY_;
-    double spanY_;
-    TransformationMatrix m_;
-    coordinate<double> center_;
-};
+DacAffineMap MapOf(const PatternRenderingSettings& settings, const TransformationMatrix& matrix,
+                   coordinate<double> center) {
+    return {AxisOf(settings.alignmentX), AxisOf(settings.alignmentY), matrix, center};
+}
 
 } // namespace
 
@@ -243,12 +227,9 @@ void CPattern::TransformPoints(coordinate<double> center, std::span<PatternPoint
                                DacPosition offset) const {
     if (!HasTransformation())
         return;
-    const DacAffineMap map(settings_, matrix_, center);
+    const DacAffineMap map = MapOf(settings_, matrix_, center);
     if (offset == DacPosition{}) {
-        for (PatternPoint& point : points) {
-            const coordinate<double> moved = map.Apply(point.x, point.y);
-            StorePoint(&point, MakePoint(ClampToDac(moved.x), ClampToDac(moved.y), point.dwell, point.flags));
-        }
+        map.MapPoints(points);
         return;
     }
     for (PatternPoint& point : points) {
@@ -333,14 +314,27 @@ void CopyCommonPatternProperties(IPatternShape* from, IPatternShape* to) {
     CheckResult(to->put_ScanSynchronizationSource(source));
 }
 
-CComPtr<IPatternPointList> CreatePointList(std::uint32_t count) {
+namespace {
+
+template <class Size> CComPtr<IPatternPointList> CreateSizedPointList(std::uint32_t count, Size size) {
     CheckRenderingPointCount(count);
     CComPtr<IPatternPointList> list = CreateInstance<IPatternPointList>(CLSID_PatternPointList);
-    const HRESULT hr = list->SetCount(count);
+    const HRESULT hr = size(list.Get());
     if (hr == E_OUTOFMEMORY)
         ThrowRenderingOutOfMemory(count);
     CheckResult(hr);
     return list;
+}
+
+} // namespace
+
+CComPtr<IPatternPointList> CreatePointList(std::uint32_t count) {
+    return CreateSizedPointList(count, [count](IPatternPointList* list) { return list->SetCount(count); });
+}
+
+CComPtr<IPatternPointList> CreatePointListForOverwrite(std::uint32_t count) {
+    return CreateSizedPointList(
+        count, [count](IPatternPointList* list) { return Dwellmap::SizePointListForOverwrite(list, count); });
 }
 
 CComPtr<ISubPatternCollection> CreateSubPatternCollection() {

@@ -159,6 +159,9 @@ void CopyCommonPatternProperties(IPatternShape* from, IPatternShape* to);
 // A new point list of count zeroed points (from the point-list component). A count beyond the rendering
 // point limit, or one whose memory cannot be allocated, throws E_OUTOFMEMORY naming the count.
 CComPtr<IPatternPointList> CreatePointList(std::uint32_t count);
+// The same for a rendering that writes every one of the count points before anything reads the list: its
+// records may hold whatever reused memory held.
+CComPtr<IPatternPointList> CreatePointListForOverwrite(std::uint32_t count);
 // A new sub-pattern collection (from the point-list component).
 CComPtr<ISubPatternCollection> CreateSubPatternCollection();
 
