@@ -35,9 +35,11 @@ class DacAffineMap {
     // Every point moved to its mapped position clamped to the DAC range; dwell and flags stay.
     void MapPoints(std::span<PatternPoint> points) const;
 
-    // MapPoints one point at a time through Apply, and through the tables: both give the same records.
-    void MapPointsDirectly(std::span<PatternPoint> points) const;
-    void MapPointsThroughTables(std::span<PatternPoint> points) const;
+    // The ways MapPoints takes, which all write the same records: one point at a time through Apply;
+    // through the tables; through the tables four points at a time (only where HasVectorTables).
+    enum class MapPath { Direct, Tables, VectorTables };
+    void MapPointsBy(MapPath path, std::span<PatternPoint> points) const;
+    static bool HasVectorTables();
 
   private:
     // The second half of Apply, from the position relative to the center.

@@ -24,6 +24,47 @@ double Span(const PatternAlignment& alignment) {
     return static_cast<double>(alignment.range.maximum) - static_cast<double>(alignment.range.minimum);
 }
 
+// A run as it is defined: the position summed step by step in floating point, clamped for each point;
+// returns the clamped position one step past the last point.
+DacPosition WriteRun(PatternPoint* out, DacPosition start, DacStep step, std::int32_t count,
+                     std::uint16_t dwellTicks, std::uint8_t flags) {
+    double x = start.x;
+    double y = start.y;
+    for (std::int32_t i = 0; i < count; ++i) {
+        StorePoint(out + i, MakePoint(ClampToDac(x), ClampToDac(y), dwellTicks, flags));
+        x += step.x;
+        y += step.y;
+    }
+    return {ClampToDac(x), ClampToDac(y)};
+}
+
+// Whole steps of at most 2^20 from a 32-bit start over fewer than 2^31 points keep every partial sum a
+// whole number below 2^53, which floating point holds exactly: summing in integers gives the same
+// positions without a floating-point addition chained from point to point.
+constexpr double kLargestWholeStep = 1 << 20;
+
+bool IsWholeStep(double step) {
+    return std::trunc(step) == step && std::abs(step) <= kLargestWholeStep;
+}
+
+std::uint16_t ClampWholeToDac(std::int64_t value) {
+    return static_cast<std::uint16_t>(std::clamp<std::int64_t>(value, 0, 65535));
+}
+
+DacPosition WriteWholeStepRun(PatternPoint* out, DacPosition start, DacStep step, std::int32_t count,
+                              std::uint16_t dwellTicks, std::uint8_t flags) {
+    std::int64_t x = start.x;
+    std::int64_t y = start.y;
+    const auto stepX = static_cast<std::int64_t>(step.x);
+    const auto stepY = static_cast<std::int64_t>(step.y);
+    for (std::int32_t i = 0; i < count; ++i) {
+        StorePoint(out + i, MakePoint(ClampWholeToDac(x), ClampWholeToDac(y), dwellTicks, flags));
+        x += stepX;
+        y += stepY;
+    }
+    return {ClampWholeToDac(x), ClampWholeToDac(y)};
+}
+
 DacAxis AxisOf(const PatternAlignment& alignment) {
     return {static_cast<double>(alignment.range.minimum), Span(alignment)};
 }
@@ -34,14 +75,6 @@ DacAffineMap MapOf(const PatternRenderingSettings& settings, const Transformatio
 }
 
 } // namespace
-
-std::uint16_t ClampToDac(double value) {
-    if (!(value > 0.0))
-        return 0;
-    if (value >= 65535.0)
-        return 65535;
-    return static_cast<std::uint16_t>(value);
-}
 
 std::uint16_t ToDwellTicks(double ticks) {
     return ClampToDac(ticks);
@@ -163,17 +196,11 @@ PointRunEnd CPattern::AddPoints(std::span<PatternPoint> points, DacPosition star
         return {start, firstIndex};
     if (static_cast<std::size_t>(firstIndex) + static_cast<std::size_t>(count) > points.size())
         ThrowInvalidArgument("Invalid arguments.");
-    double x = start.x;
-    double y = start.y;
     PatternPoint* out = points.data() + firstIndex;
-    for (std::int32_t i = 0; i < count; ++i) {
-        StorePoint(out + i, MakePoint(ClampToDac(x), ClampToDac(y), dwellTicks, flags));
-        x += step.x;
-        y += step.y;
-    }
-    if (count == 0)
-        return {start, firstIndex};
-    return {{ClampToDac(x), ClampToDac(y)}, firstIndex + count};
+    const DacPosition end = IsWholeStep(step.x) && IsWholeStep(step.y)
+                                ? WriteWholeStepRun(out, start, step, count, dwellTicks, flags)
+                                : WriteRun(out, start, step, count, dwellTicks, flags);
+    return {end, firstIndex + count};
 }
 
 PointRunEnd CPattern::AddPoints(IPatternPointList* list, DacPosition start, DacStep step, std::int32_t count,

@@ -40,8 +40,15 @@ struct PointRunEnd {
 };
 
 // A DAC coordinate as written into a point: truncated toward zero and clamped to 0..65535, so a
-// position past either edge of the field stays on that edge instead of wrapping to the far side.
-std::uint16_t ClampToDac(double value);
+// position past either edge of the field stays on that edge instead of wrapping to the far side. Inline:
+// generators and the transformation call it for every point.
+inline std::uint16_t ClampToDac(double value) {
+    if (!(value > 0.0))
+        return 0;
+    if (value >= 65535.0)
+        return 65535;
+    return static_cast<std::uint16_t>(value);
+}
 
 // A tick count as stored in a point: truncated toward zero and held within the 16-bit field (NaN gives 0),
 // so a dwell too long for one point saturates instead of wrapping to a short one.

@@ -15,7 +15,8 @@ namespace {
 
 // Seeded so that a failure repeats: rotations with scale and shear, centers and translations anywhere
 // near the field, DAC axes of any extent within 0..65535, and points spread over the whole DAC range
-// with every corner value among them, so that clamping on both sides is exercised.
+// with every corner value among them, so that clamping on both sides is exercised. The reserved byte of
+// a stored point may hold anything; a mapped point has it cleared.
 struct RandomCase {
     explicit RandomCase(std::uint32_t seed) : random(seed) {}
 
@@ -41,10 +42,13 @@ struct RandomCase {
         std::uniform_int_distribution<int> value(0, 65535);
         std::vector<PatternPoint> points{MakePoint(0, 0, 1, 1), MakePoint(65535, 65535, 2, 2),
                                          MakePoint(0, 65535, 3, 3), MakePoint(65535, 0, 4, 4)};
-        while (points.size() < count)
-            points.push_back(MakePoint(static_cast<std::uint16_t>(value(random)),
-                                       static_cast<std::uint16_t>(value(random)),
-                                       static_cast<std::uint16_t>(value(random)), PointFlag_Acquire));
+        while (points.size() < count) {
+            PatternPoint point = MakePoint(static_cast<std::uint16_t>(value(random)),
+                                           static_cast<std::uint16_t>(value(random)),
+                                           static_cast<std::uint16_t>(value(random)), PointFlag_Acquire);
+            point.reserved = static_cast<std::uint8_t>(value(random)); // every path writes it as 0
+            points.push_back(point);
+        }
         return points;
     }
 
@@ -57,20 +61,27 @@ bool SameBits(const std::vector<PatternPoint>& a, const std::vector<PatternPoint
 
 } // namespace
 
-TEST(DacAffineMapTest, TablesGiveTheFormulasRecordsBitForBit) {
+// Every way of mapping against the formula point by point, on seeded random matrices and fields.
+TEST(DacAffineMapTest, EveryPathGivesTheFormulasRecordsBitForBit) {
+    std::vector<DacAffineMap::MapPath> paths{DacAffineMap::MapPath::Tables};
+    if (DacAffineMap::HasVectorTables())
+        paths.push_back(DacAffineMap::MapPath::VectorTables);
     for (std::uint32_t seed = 1; seed <= 200; ++seed) {
         SCOPED_TRACE(seed);
         RandomCase random(seed);
         const DacAffineMap map = random.Map();
-        std::vector<PatternPoint> direct = random.Points(4096);
-        std::vector<PatternPoint> tabled = direct;
-        map.MapPointsDirectly(direct);
-        map.MapPointsThroughTables(tabled);
-        ASSERT_TRUE(SameBits(direct, tabled));
+        const std::vector<PatternPoint> points = random.Points(4099); // four at a time, and three more
+        std::vector<PatternPoint> direct = points;
+        map.MapPointsBy(DacAffineMap::MapPath::Direct, direct);
+        for (const DacAffineMap::MapPath path : paths) {
+            std::vector<PatternPoint> mapped = points;
+            map.MapPointsBy(path, mapped);
+            ASSERT_TRUE(SameBits(direct, mapped)) << static_cast<int>(path);
+        }
     }
 }
 
-// A rectangle of whole DAC steps, as a rendering writes it, long enough to take the tables in MapPoints.
+// A rectangle of whole DAC steps, as a rendering writes it, long enough for MapPoints to take the tables.
 TEST(DacAffineMapTest, LongListsTakeTheTablesWithTheSameResult) {
     RandomCase random(2024);
     const DacAffineMap map = random.Map();
@@ -79,7 +90,7 @@ TEST(DacAffineMapTest, LongListsTakeTheTablesWithTheSameResult) {
         for (std::uint16_t x = 200; x < 60000; x += 113)
             direct.push_back(MakePoint(x, y, 5, PointFlag_Acquire));
     std::vector<PatternPoint> mapped = direct;
-    map.MapPointsDirectly(direct);
+    map.MapPointsBy(DacAffineMap::MapPath::Direct, direct);
     map.MapPoints(mapped);
     EXPECT_TRUE(SameBits(direct, mapped));
 }
