@@ -6,6 +6,7 @@
 #include "module/hresult_exception.h"
 
 #include <stdexcept>
+#include <vector>
 
 namespace Norvane::Lumis::Scanning {
 
@@ -32,34 +33,62 @@ PointClass Classify(const PatternPoint& point) {
     }
 }
 
-// Maps the DAC position of a point (with the sub pattern's offsets) into the shape's own relative
-// coordinates. The inverse matrix is computed on the first exposing point: a pass without one never needs
-// it, and never fails on a singular matrix.
-class ShapeMapping {
-  public:
-    ShapeMapping(const ShapeView& shape, std::uint16_t offsetX, std::uint16_t offsetY)
-        : shape_(shape), offsetX_(offsetX), offsetY_(offsetY) {}
-
-    bool Contains(const PatternPoint& point) {
-        if (!inverted_) {
-            inverse_ = InvertMatrix(shape_.matrix);
-            inverted_ = true;
-        }
-        return (*shape_.contains)(
-            ShapePosition(inverse_, shape_.rangeX, shape_.rangeY, point.x + offsetX_, point.y + offsetY_));
-    }
-
-  private:
-    const ShapeView& shape_;
-    std::int32_t offsetX_;
-    std::int32_t offsetY_;
-    TransformationMatrix inverse_;
-    bool inverted_ = false;
-};
+coordinate<double> Mapped(const TransformationMatrix& m, double x, double y) {
+    return {m.m0 * x + m.m1 * y + m.m2, m.m3 * x + m.m4 * y + m.m5};
+}
 
 double Relative(std::int32_t dac, const RangeInt& range) {
     return (double(dac) - double(range.minimum)) / (double(range.maximum) - double(range.minimum));
 }
+
+// From this many points on, a pass reads the relative position of every stored DAC value (with its offset)
+// from a table built once: two divisions per DAC value instead of two per point, with the same results.
+constexpr std::size_t kTablePoints = std::size_t{1} << 17;
+constexpr std::size_t kDacValues = 65536;
+
+std::vector<double> RelativePositions(std::uint16_t offset, const RangeInt& range) {
+    std::vector<double> positions(kDacValues);
+    for (std::size_t value = 0; value < kDacValues; ++value)
+        positions[value] = Relative(static_cast<std::int32_t>(value) + offset, range);
+    return positions;
+}
+
+// Maps the DAC position of a point (with the sub pattern's offsets) into the shape's own relative
+// coordinates, as ShapePosition does. The inverse matrix (and the tables of a long pass) are made on the
+// first exposing point: a pass without one never needs them, and never fails on a singular matrix.
+class ShapeMapping {
+  public:
+    ShapeMapping(const ShapeView& shape, std::uint16_t offsetX, std::uint16_t offsetY, std::size_t points)
+        : shape_(shape), offsetX_(offsetX), offsetY_(offsetY), tabled_(points >= kTablePoints) {}
+
+    bool Contains(const PatternPoint& point) {
+        if (!inverted_)
+            Prepare();
+        if (!tabled_)
+            return (*shape_.contains)(ShapePosition(inverse_, shape_.rangeX, shape_.rangeY,
+                                                    point.x + offsetX_, point.y + offsetY_));
+        return (*shape_.contains)(Mapped(inverse_, relativeX_[point.x], relativeY_[point.y]));
+    }
+
+  private:
+    void Prepare() {
+        inverse_ = InvertMatrix(shape_.matrix);
+        inverted_ = true;
+        if (!tabled_)
+            return;
+        relativeX_ = RelativePositions(offsetX_, shape_.rangeX);
+        relativeY_ = RelativePositions(offsetY_, shape_.rangeY);
+    }
+
+    const ShapeView& shape_;
+    std::uint16_t offsetX_;
+    std::uint16_t offsetY_;
+    bool tabled_;
+    TransformationMatrix inverse_;
+    bool inverted_ = false;
+    std::vector<double> relativeX_;
+    std::vector<double> relativeY_;
+};
 
 // The write side of the compaction: points are written over those already read.
 class PointWriter {
@@ -100,10 +129,7 @@ void WriteLeadInBefore(PointWriter& writer, std::uint32_t read, const PatternPoi
 
 coordinate<double> ShapePosition(const TransformationMatrix& inverse, const RangeInt& rangeX,
                                  const RangeInt& rangeY, std::int32_t dacX, std::int32_t dacY) {
-    const double x = Relative(dacX, rangeX);
-    const double y = Relative(dacY, rangeY);
-    const TransformationMatrix& i = inverse;
-    return {i.m0 * x + i.m1 * y + i.m2, i.m3 * x + i.m4 * y + i.m5};
+    return Mapped(inverse, Relative(dacX, rangeX), Relative(dacY, rangeY));
 }
 
 std::uint32_t CompactPoints(std::span<PatternPoint> points,
@@ -142,7 +168,7 @@ std::uint32_t FilterPoints(std::span<PatternPoint> points, std::uint16_t offsetX
                            const ShapeView& shape) {
     if (shape.contains == nullptr)
         throw std::invalid_argument("The shape has no containment test");
-    ShapeMapping mapping(shape, offsetX, offsetY);
+    ShapeMapping mapping(shape, offsetX, offsetY, points.size());
     return CompactPoints(points, [&mapping](const PatternPoint& point) { return mapping.Contains(point); });
 }
 
