@@ -122,7 +122,8 @@ class ShapeImpl : public CComObjectRootBase,
             // One copy of the fields for the whole pass, rather than taking the field lock per point.
             const ShapeContent content = Content();
             FilterPointList(list, offsetX, offsetY,
-                            ShapeView{frame_.matrix, frame_.dacRangeX, frame_.dacRangeY, &content.contains});
+                            ShapeView{frame_.matrix, frame_.dacRangeX, frame_.dacRangeY, &content.contains,
+                                      content.bounds});
         });
     }
 
