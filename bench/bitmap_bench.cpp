@@ -1,9 +1,10 @@
 // Rendering a decoded 4096 × 4096 bitmap through the public interface: one point per present pixel,
 // written into one point list, list allocation included. The image is decoded once, before timing; its
-// decoding is timed on its own. Reports pixels rendered per second.
+// decoding is timed on its own. Reports pixels rendered per second, cold and steady, beside the two limits.
 #include "module/class_table.h"
 #include "module/create_instance.h"
 #include "module/error_reporting.h"
+#include "render_form.h"
 
 #include <beamweaver/bitmap.h>
 
@@ -62,13 +63,14 @@ CComPtr<IPatternBitmapFile> LoadedPattern(const std::string& path) {
     return pattern;
 }
 
-void BM_BitmapRender(benchmark::State& state) {
+void BM_BitmapRender(benchmark::State& state, RenderForm form) {
     RegisterComponents();
     const bool tiles = state.range(0) != 0;
     const std::string path = WriteImage(tiles);
     auto pattern = LoadedPattern(path);
     std::filesystem::remove(path);
     for (auto _ : state) {
+        PrepareRendering(state, form);
         CComPtr<IScanDefinition> definition;
         if (pattern->Render(&definition) != S_OK) {
             state.SkipWithError("render failed");
@@ -91,5 +93,14 @@ void BM_BitmapLoad(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_BitmapRender)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_BitmapRender, cold, RenderForm::Cold)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_BitmapRender, steady, RenderForm::Steady)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_BitmapLoad)->Unit(benchmark::kMillisecond)->UseRealTime();

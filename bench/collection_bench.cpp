@@ -8,6 +8,7 @@
 #include "module/geometry_io.h"
 
 #include "core/scan_strategy_conversions.h"
+#include "render_form.h"
 
 #include <beamweaver/circle.h>
 #include <beamweaver/composition.h>
@@ -60,8 +61,10 @@ CComPtr<IBeamweaverCollection> CollectionOf(const std::vector<CComPtr<IPatternSh
 
 // The renderings are kept until all members have rendered, as the collection keeps their point lists:
 // releasing each at once would let the next reuse its memory, which the collection's members cannot.
-void RenderAlone(benchmark::State& state, const std::vector<CComPtr<IPatternShape>>& members) {
+void RenderAlone(benchmark::State& state, const std::vector<CComPtr<IPatternShape>>& members,
+                 RenderForm form) {
     for (auto _ : state) {
+        PrepareRendering(state, form);
         std::vector<CComPtr<IScanDefinition>> definitions(members.size());
         for (std::size_t i = 0; i < members.size(); ++i)
             CheckResult(members[i]->Render(&definitions[i]));
@@ -69,11 +72,13 @@ void RenderAlone(benchmark::State& state, const std::vector<CComPtr<IPatternShap
     }
 }
 
-void RenderCollection(benchmark::State& state, std::vector<CComPtr<IPatternShape>> members, bool exclusion) {
+void RenderCollection(benchmark::State& state, std::vector<CComPtr<IPatternShape>> members, bool exclusion,
+                      RenderForm form) {
     if (exclusion)
         members.push_back(ExclusionDisc());
     const CComPtr<IBeamweaverCollection> collection = CollectionOf(members);
     for (auto _ : state) {
+        PrepareRendering(state, form);
         CComPtr<IScanDefinition> definition;
         CheckResult(collection->Render(&definition));
         benchmark::DoNotOptimize(definition.Get());
@@ -87,38 +92,46 @@ constexpr double kSmallPitch = 0.1;
 constexpr int kLarge = 10;
 constexpr double kLargePitch = 3.3e-4;
 
-void BM_SmallMembersAlone(benchmark::State& state) {
-    RenderAlone(state, Rectangles(kSmall, kSmallPitch));
+void BM_SmallMembersAlone(benchmark::State& state, RenderForm form) {
+    RenderAlone(state, Rectangles(kSmall, kSmallPitch), form);
 }
-void BM_SmallMembersCollection(benchmark::State& state) {
-    RenderCollection(state, Rectangles(kSmall, kSmallPitch), false);
+void BM_SmallMembersCollection(benchmark::State& state, RenderForm form) {
+    RenderCollection(state, Rectangles(kSmall, kSmallPitch), false, form);
 }
-void BM_LargeMembersAlone(benchmark::State& state) {
-    RenderAlone(state, Rectangles(kLarge, kLargePitch));
+void BM_LargeMembersAlone(benchmark::State& state, RenderForm form) {
+    RenderAlone(state, Rectangles(kLarge, kLargePitch), form);
 }
-void BM_LargeMembersCollection(benchmark::State& state) {
-    RenderCollection(state, Rectangles(kLarge, kLargePitch), false);
+void BM_LargeMembersCollection(benchmark::State& state, RenderForm form) {
+    RenderCollection(state, Rectangles(kLarge, kLargePitch), false, form);
 }
 // The members alone, each with the disc's zone: what the collection with the exclusion member does,
 // minus the merging.
-void BM_LargeMembersAloneFiltered(benchmark::State& state) {
+void BM_LargeMembersAloneFiltered(benchmark::State& state, RenderForm form) {
     const auto members = Rectangles(kLarge, kLargePitch);
     auto zone = CreateInstance<IExclusionZone>(CLSID_ExclusionZone);
     auto disc = QueryAs<IExcludablePatternShape>(ExclusionDisc().Get());
     CheckResult(zone->AddShapeFromPatternShape(disc));
     for (const auto& member : members)
         CheckResult(QueryAs<IExclusionAwarePattern>(member.Get())->SetExclusionZone(zone));
-    RenderAlone(state, members);
+    RenderAlone(state, members, form);
 }
-void BM_LargeMembersCollectionWithExclusion(benchmark::State& state) {
-    RenderCollection(state, Rectangles(kLarge, kLargePitch), true);
+void BM_LargeMembersCollectionWithExclusion(benchmark::State& state, RenderForm form) {
+    RenderCollection(state, Rectangles(kLarge, kLargePitch), true, form);
 }
 
 } // namespace
 
-BENCHMARK(BM_SmallMembersAlone)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SmallMembersCollection)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LargeMembersAlone)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LargeMembersCollection)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LargeMembersAloneFiltered)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LargeMembersCollectionWithExclusion)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SmallMembersAlone, cold, RenderForm::Cold)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SmallMembersAlone, steady, RenderForm::Steady)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SmallMembersCollection, cold, RenderForm::Cold)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SmallMembersCollection, steady, RenderForm::Steady)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LargeMembersAlone, cold, RenderForm::Cold)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LargeMembersAlone, steady, RenderForm::Steady)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LargeMembersCollection, cold, RenderForm::Cold)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LargeMembersCollection, steady, RenderForm::Steady)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LargeMembersAloneFiltered, cold, RenderForm::Cold)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LargeMembersAloneFiltered, steady, RenderForm::Steady)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LargeMembersCollectionWithExclusion, cold, RenderForm::Cold)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LargeMembersCollectionWithExclusion, steady, RenderForm::Steady)
+    ->Unit(benchmark::kMillisecond);

@@ -1,8 +1,8 @@
 // Filtering a rendering of 10 million exposing points (a 4000 × 2500 grid over the whole field, framed
 // by the usual lead-in and post-blanking points) through a circle of radius 0.25 at the centre, which
-// removes about a fifth of them. Three runs report points per second: the filter on a plain block with a
-// circle containment test, the same through an exclusion zone holding a circle shape, and the floor of
-// any such pass: writing 10 million 8-byte records into a fresh calloc'd block.
+// removes about a fifth of them. Two runs report points per second: the filter on a plain block with a
+// circle containment test and the same through an exclusion zone holding a circle shape, beside the
+// limits of any such pass: writing 10 million 8-byte records into fresh and into mapped memory.
 #include "filter_loop.h"
 
 #include "composition/point_filter.h"
@@ -18,7 +18,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -95,25 +94,7 @@ void BM_ExclusionZoneCircle(benchmark::State& state) {
     RunFilter(state, Rendering(), [&](IPatternPointList* list) { return filter->FilterList(list) == S_OK; });
 }
 
-void BM_CallocBlockWritten(benchmark::State& state) {
-    for (auto _ : state) {
-        auto* points = static_cast<PatternPoint*>(std::calloc(kExposing, sizeof(PatternPoint)));
-        if (points == nullptr) {
-            state.SkipWithError("calloc failed");
-            break;
-        }
-        for (std::uint32_t i = 0; i < kExposing; ++i)
-            StorePoint(points + i, MakePoint(static_cast<std::uint16_t>(i),
-                                             static_cast<std::uint16_t>(i >> 16), 7, PointFlag_Acquire));
-        benchmark::DoNotOptimize(points);
-        benchmark::ClobberMemory();
-        std::free(points);
-    }
-    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kExposing);
-}
-
 BENCHMARK(BM_FilterPointsCircle)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ExclusionZoneCircle)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_CallocBlockWritten)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

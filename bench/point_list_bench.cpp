@@ -1,11 +1,11 @@
-// Sizing a fresh point list and writing every record, against the floor of the same work: writing
-// 8-byte records into a fresh calloc'd block. Both report points per second.
+// Sizing a new point list and writing every record, cold and steady, against the limits of the same work:
+// writing 8-byte records into fresh and into mapped memory. All report points per second.
 #include "dwellmap/pattern_point_list.h"
+#include "render_form.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <cstdlib>
 
 namespace {
 
@@ -22,8 +22,9 @@ void WriteRecords(PatternPoint* points, std::uint32_t count) {
         StorePoint(points + i, PointFor(i));
 }
 
-void BM_PointListSizedAndWritten(benchmark::State& state) {
+void BM_PointListSizedAndWritten(benchmark::State& state, Norvane::Lumis::Scanning::RenderForm form) {
     for (auto _ : state) {
+        PrepareRendering(state, form);
         auto list =
             Norvane::CComObjectEx<Norvane::Dwellmap::CPatternPointList>::CreateInstance<IPatternPointList>();
         CComPtr<IPatternPointBuffer> buffer;
@@ -41,23 +42,12 @@ void BM_PointListSizedAndWritten(benchmark::State& state) {
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kPoints);
 }
 
-void BM_CallocBlockWritten(benchmark::State& state) {
-    for (auto _ : state) {
-        auto* points = static_cast<PatternPoint*>(std::calloc(kPoints, sizeof(PatternPoint)));
-        if (points == nullptr) {
-            state.SkipWithError("calloc failed");
-            break;
-        }
-        WriteRecords(points, kPoints);
-        benchmark::DoNotOptimize(points);
-        benchmark::ClobberMemory();
-        std::free(points);
-    }
-    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kPoints);
-}
-
-// Wall-clock time: most of the cost is the system handing out and zeroing fresh pages.
-BENCHMARK(BM_PointListSizedAndWritten)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_CallocBlockWritten)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Wall-clock time: in the cold form most of the cost is the system handing out and zeroing fresh pages.
+BENCHMARK_CAPTURE(BM_PointListSizedAndWritten, cold, Norvane::Lumis::Scanning::RenderForm::Cold)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_PointListSizedAndWritten, steady, Norvane::Lumis::Scanning::RenderForm::Steady)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace

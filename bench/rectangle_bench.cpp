@@ -1,13 +1,14 @@
 // Rendering a solid rectangle of about ten million points through the pattern's public interface (list
-// allocation, generation, transformation and packaging included), against the floor of the same work:
-// writing as many 8-byte records, composed whole, into a fresh calloc'd block. All report points per
-// second.
+// allocation, generation, transformation and packaging included), cold and steady, against the limits
+// of the same work: writing as many 8-byte records, composed whole, into fresh and into mapped memory.
+// All report points per second.
 #include "core/scan_strategy_conversions.h"
 #include "core/scan_strategy_values.h"
 #include "module/class_table.h"
 #include "module/create_instance.h"
 #include "module/error_reporting.h"
 #include "module/geometry_io.h"
+#include "render_form.h"
 
 #include <beamweaver/shapes.h>
 
@@ -15,7 +16,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 
 namespace {
 
@@ -54,9 +54,11 @@ CComPtr<IPatternRectangle> MakeRectangle(ScanType scanType, const Transformation
     return rectangle;
 }
 
-void RenderRectangle(benchmark::State& state, ScanType scanType, const TransformationMatrix& matrix) {
+void RenderRectangle(benchmark::State& state, ScanType scanType, const TransformationMatrix& matrix,
+                     RenderForm form) {
     const CComPtr<IPatternRectangle> rectangle = MakeRectangle(scanType, matrix);
     for (auto _ : state) {
+        PrepareRendering(state, form);
         CComPtr<IScanDefinition> definition;
         if (rectangle->Render(&definition) != S_OK) {
             state.SkipWithError("render failed");
@@ -67,43 +69,37 @@ void RenderRectangle(benchmark::State& state, ScanType scanType, const Transform
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kListPoints);
 }
 
-void BM_RectangleSolid(benchmark::State& state) {
-    RenderRectangle(state, ScanType_Raster, {});
+void BM_RectangleSolid(benchmark::State& state, RenderForm form) {
+    RenderRectangle(state, ScanType_Raster, {}, form);
 }
 
-void BM_RectangleSerpentine(benchmark::State& state) {
-    RenderRectangle(state, ScanType_Serpentine, {});
+void BM_RectangleSerpentine(benchmark::State& state, RenderForm form) {
+    RenderRectangle(state, ScanType_Serpentine, {}, form);
 }
 
 // Ten degrees about the origin: every point is converted, mapped and converted back.
-void BM_RectangleRotated(benchmark::State& state) {
+void BM_RectangleRotated(benchmark::State& state, RenderForm form) {
     const double angle = 10.0 * std::acos(-1.0) / 180.0;
     const double c = std::cos(angle);
     const double s = std::sin(angle);
-    RenderRectangle(state, ScanType_Raster, {c, -s, 0.0, s, c, 0.0});
+    RenderRectangle(state, ScanType_Raster, {c, -s, 0.0, s, c, 0.0}, form);
 }
 
-void BM_CallocBlockWritten(benchmark::State& state) {
-    for (auto _ : state) {
-        auto* points = static_cast<PatternPoint*>(std::calloc(kListPoints, sizeof(PatternPoint)));
-        if (points == nullptr) {
-            state.SkipWithError("calloc failed");
-            break;
-        }
-        for (std::uint32_t i = 0; i < kListPoints; ++i)
-            StorePoint(points + i, MakePoint(static_cast<std::uint16_t>(i),
-                                             static_cast<std::uint16_t>(i >> 16), 40, PointFlag_Acquire));
-        benchmark::DoNotOptimize(points);
-        benchmark::ClobberMemory();
-        std::free(points);
-    }
-    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kListPoints);
-}
-
-// Wall-clock time: a good part of the cost is the system handing out and zeroing fresh pages.
-BENCHMARK(BM_RectangleSolid)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_RectangleSerpentine)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_RectangleRotated)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_CallocBlockWritten)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Wall-clock time: in the cold form a good part of the cost is the system handing out and zeroing fresh
+// pages.
+BENCHMARK_CAPTURE(BM_RectangleSolid, cold, RenderForm::Cold)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_RectangleSolid, steady, RenderForm::Steady)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_RectangleSerpentine, cold, RenderForm::Cold)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_RectangleSerpentine, steady, RenderForm::Steady)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_RectangleRotated, cold, RenderForm::Cold)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_RectangleRotated, steady, RenderForm::Steady)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace

@@ -1,17 +1,17 @@
 // Rendering wobble patterns through the public interface: one sine per axis evaluated for every sample,
-// written into one point list. Reports samples rendered per second, list allocation included, against the
-// floor of the same work for ten million samples: writing as many 8-byte records, composed whole, into a
-// fresh calloc'd block.
+// written into one point list, cold and steady. Reports samples rendered per second, list allocation
+// included, against the limits of the same work for ten million samples: writing as many 8-byte records,
+// composed whole, into fresh and into mapped memory.
 #include "module/class_table.h"
 #include "module/create_instance.h"
 #include "module/error_reporting.h"
+#include "render_form.h"
 
 #include <beamweaver/step_wobble.h>
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <cstdlib>
 
 namespace {
 
@@ -30,13 +30,14 @@ void SetFigure(IPatternWobble* wobble) {
     Norvane::CheckResult(y->put_Phase(0.5));
 }
 
-void BM_Wobble(benchmark::State& state) {
+void BM_Wobble(benchmark::State& state, RenderForm form) {
     RegisterComponents();
     const auto count = static_cast<std::int32_t>(state.range(0));
     auto wobble = Norvane::CreateInstance<IPatternWobble>(CLSID_PatternWobble);
     SetFigure(wobble);
     Norvane::CheckResult(wobble->put_Count(count));
     for (auto _ : state) {
+        PrepareRendering(state, form);
         CComPtr<IScanDefinition> definition;
         if (wobble->Render(&definition) != S_OK) {
             state.SkipWithError("render failed");
@@ -47,30 +48,26 @@ void BM_Wobble(benchmark::State& state) {
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * count);
 }
 
-constexpr std::uint32_t kBlockPoints = 10'000'000;
-
-void BM_CallocBlockWritten(benchmark::State& state) {
-    for (auto _ : state) {
-        auto* points = static_cast<PatternPoint*>(std::calloc(kBlockPoints, sizeof(PatternPoint)));
-        if (points == nullptr) {
-            state.SkipWithError("calloc failed");
-            break;
-        }
-        for (std::uint32_t i = 0; i < kBlockPoints; ++i)
-            StorePoint(points + i, MakePoint(static_cast<std::uint16_t>(i),
-                                             static_cast<std::uint16_t>(i >> 16), 1, PointFlag_Acquire));
-        benchmark::DoNotOptimize(points);
-        benchmark::ClobberMemory();
-        std::free(points);
-    }
-    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kBlockPoints);
-}
+constexpr std::int32_t kLimitSamples = 10'000'000;
 
 } // namespace
 
 // The default 8000 samples, and a million.
-BENCHMARK(BM_Wobble)->Arg(8000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
-// Ten million samples against the floor, in wall-clock time: a good part of either cost is the system
-// handing out and zeroing fresh pages.
-BENCHMARK(BM_Wobble)->Arg(kBlockPoints)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_CallocBlockWritten)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Wobble, cold, RenderForm::Cold)
+    ->Arg(8000)
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Wobble, steady, RenderForm::Steady)
+    ->Arg(8000)
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMicrosecond);
+// Ten million samples against the limits, in wall-clock time: in the cold form a good part of the cost is
+// the system handing out and zeroing fresh pages.
+BENCHMARK_CAPTURE(BM_Wobble, cold, RenderForm::Cold)
+    ->Arg(kLimitSamples)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_Wobble, steady, RenderForm::Steady)
+    ->Arg(kLimitSamples)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();

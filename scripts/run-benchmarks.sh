@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Usage: scripts/run-benchmarks.sh <bin dir>
-# Runs every bench_* executable in the directory; fails if any of them fails.
+# Usage: scripts/run-benchmarks.sh <bin dir> [benchmark options...]
+# Runs every bench_* executable in the directory with the given options (for example
+# --benchmark_repetitions=5 --benchmark_report_aggregates_only=true); fails if any of them fails.
 set -euo pipefail
 
 bin_dir=$1
+shift
 shopt -s nullglob
 benchmarks=("$bin_dir"/bench_*)
 
@@ -14,5 +16,5 @@ fi
 
 for benchmark in "${benchmarks[@]}"; do
     echo "== $(basename "$benchmark")"
-    "$benchmark"
+    "$benchmark" "$@"
 done

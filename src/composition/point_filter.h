@@ -9,28 +9,28 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <span>
 
 namespace Norvane::Lumis::Scanning {
 
 // What one filter pass needs of a shape: its transformation matrix (shape to field; the filter maps
-// points through its inverse), its DAC ranges, and whether it contains a relative position.
+// points through its inverse), its DAC ranges, whether it contains a relative position, and a box in its
+// own coordinates outside which it contains nothing (everything when not known), which spares the
+// containment test for most points outside.
 struct ShapeView {
     TransformationMatrix matrix;
     RangeInt rangeX{0, 65535};
     RangeInt rangeY{0, 65535};
     const std::function<bool(coordinate<double>)>* contains = nullptr;
+    RectangleFloat bounds{-std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                          std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()};
 };
 
 // A DAC position in a shape's own relative coordinates: through the DAC ranges to field coordinates, then
 // through the inverse of the shape's matrix.
 coordinate<double> ShapePosition(const TransformationMatrix& inverse, const RangeInt& rangeX,
                                  const RangeInt& rangeY, std::int32_t dacX, std::int32_t dacY);
-
-// The compaction of one filter pass: drops the exposing points for which inside is true and keeps the
-// lead-in and post-blanking around the rest (as FilterPoints describes); returns how many were kept.
-std::uint32_t CompactPoints(std::span<PatternPoint> points,
-                            const std::function<bool(const PatternPoint&)>& inside);
 
 // Whether one pass that drops the points inside any of several shapes leaves exactly what one pass per
 // shape, one after the other, leaves: true for a list whose lead-in comes before its exposing points and

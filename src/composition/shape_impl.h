@@ -119,11 +119,11 @@ class ShapeImpl : public CComObjectRootBase,
     HRESULT FilterListWithOffset(IPatternPointList* list, std::uint16_t offsetX,
                                  std::uint16_t offsetY) override {
         return Guarded(IID_IPatternPointFilter, mutex_, [&] {
-            const std::function<bool(coordinate<double>)> contains = [this](coordinate<double> point) {
-                return Contains(point);
-            };
+            // One copy of the fields for the whole pass, rather than taking the field lock per point.
+            const ShapeContent content = Content();
             FilterPointList(list, offsetX, offsetY,
-                            ShapeView{frame_.matrix, frame_.dacRangeX, frame_.dacRangeY, &contains});
+                            ShapeView{frame_.matrix, frame_.dacRangeX, frame_.dacRangeY, &content.contains,
+                                      content.bounds});
         });
     }
 

@@ -1,5 +1,6 @@
 #include "composition/shape_index.h"
 
+#include "composition/point_compaction.h"
 #include "composition/point_filter.h"
 #include "core/point_buffer_view.h"
 #include "module/error_reporting.h"

@@ -1,7 +1,9 @@
 #include "core/pattern_base.h"
 
+#include "core/dac_affine_map.h"
 #include "core/rendering_limits.h"
 #include "core/scan_device_config.h"
+#include "dwellmap/pattern_point_list.h"
 #include "module/create_instance.h"
 #include "module/error_reporting.h"
 #include "module/geometry_io.h"
@@ -22,42 +24,57 @@ double Span(const PatternAlignment& alignment) {
     return static_cast<double>(alignment.range.maximum) - static_cast<double>(alignment.range.minimum);
 }
 
-// The matrix about a center applied to DAC positions: DacToRelative, the affine map, RelativeToDac, with
-// the same operations in the same order as those functions, and the axis constants read once.
-class DacAffineMap {
-  public:
-    DacAffineMap(const PatternRenderingSettings& settings, const TransformationMatrix& matrix,
-                 coordinate<double> center)
-        : minX_(settings.alignmentX.range.minimum), spanX_(Span(settings.alignmentX)),
-          minY_(settings.alignmentY.range.minimum), spanY_(Span(settings.alignmentY)), m_(matrix),
-          center_(center) {}
-
-    // The mapped DAC position before truncation.
-    coordinate<double> Apply(double x, double y) const {
-        const double dx = (x - minX_) / spanX_ - center_.x;
-        const double dy = (y - minY_) / spanY_ - center_.y;
-        return {minX_ + spanX_ * (center_.x + (m_.m0 * dx + m_.m1 * dy + m_.m2)),
-                minY_ + spanY_ * (center_.y + (m_.m3 * dx + m_.m4 * dy + m_.m5))};
+// A run as it is defined: the position summed step by step in floating point, clamped for each point;
+// returns the clamped position one step past the last point.
+DacPosition WriteRun(PatternPoint* out, DacPosition start, DacStep step, std::int32_t count,
+                     std::uint16_t dwellTicks, std::uint8_t flags) {
+    double x = start.x;
+    double y = start.y;
+    for (std::int32_t i = 0; i < count; ++i) {
+        StorePoint(out + i, MakePoint(ClampToDac(x), ClampToDac(y), dwellTicks, flags));
+        x += step.x;
+        y += step.y;
     }
+    return {ClampToDac(x), ClampToDac(y)};
+}
 
-  private:
-    double minX_;
-    double spanX_;
-    double minY_;
-    double spanY_;
-    TransformationMatrix m_;
-    coordinate<double> center_;
-};
+// Whole steps of at most 2^20 from a 32-bit start over fewer than 2^31 points keep every partial sum a
+// whole number below 2^53, which floating point holds exactly: summing in integers gives the same
+// positions without a floating-point addition chained from point to point.
+constexpr double kLargestWholeStep = 1 << 20;
+
+bool IsWholeStep(double step) {
+    return std::trunc(step) == step && std::abs(step) <= kLargestWholeStep;
+}
+
+std::uint16_t ClampWholeToDac(std::int64_t value) {
+    return static_cast<std::uint16_t>(std::clamp<std::int64_t>(value, 0, 65535));
+}
+
+DacPosition WriteWholeStepRun(PatternPoint* out, DacPosition start, DacStep step, std::int32_t count,
+                              std::uint16_t dwellTicks, std::uint8_t flags) {
+    std::int64_t x = start.x;
+    std::int64_t y = start.y;
+    const auto stepX = static_cast<std::int64_t>(step.x);
+    const auto stepY = static_cast<std::int64_t>(step.y);
+    for (std::int32_t i = 0; i < count; ++i) {
+        StorePoint(out + i, MakePoint(ClampWholeToDac(x), ClampWholeToDac(y), dwellTicks, flags));
+        x += stepX;
+        y += stepY;
+    }
+    return {ClampWholeToDac(x), ClampWholeToDac(y)};
+}
+
+DacAxis AxisOf(const PatternAlignment& alignment) {
+    return {static_cast<double>(alignment.range.minimum), Span(alignment)};
+}
+
+DacAffineMap MapOf(const PatternRenderingSettings& settings, const TransformationMatrix& matrix,
+                   coordinate<double> center) {
+    return {AxisOf(settings.alignmentX), AxisOf(settings.alignmentY), matrix, center};
+}
 
 } // namespace
-
-std::uint16_t ClampToDac(double value) {
-    if (!(value > 0.0))
-        return 0;
-    if (value >= 65535.0)
-        return 65535;
-    return static_cast<std::uint16_t>(value);
-}
 
 std::uint16_t ToDwellTicks(double ticks) {
     return ClampToDac(ticks);
@@ -179,17 +196,11 @@ PointRunEnd CPattern::AddPoints(std::span<PatternPoint> points, DacPosition star
         return {start, firstIndex};
     if (static_cast<std::size_t>(firstIndex) + static_cast<std::size_t>(count) > points.size())
         ThrowInvalidArgument("Invalid arguments.");
-    double x = start.x;
-    double y = start.y;
     PatternPoint* out = points.data() + firstIndex;
-    for (std::int32_t i = 0; i < count; ++i) {
-        StorePoint(out + i, MakePoint(ClampToDac(x), ClampToDac(y), dwellTicks, flags));
-        x += step.x;
-        y += step.y;
-    }
-    if (count == 0)
-        return {start, firstIndex};
-    return {{ClampToDac(x), ClampToDac(y)}, firstIndex + count};
+    const DacPosition end = IsWholeStep(step.x) && IsWholeStep(step.y)
+                                ? WriteWholeStepRun(out, start, step, count, dwellTicks, flags)
+                                : WriteRun(out, start, step, count, dwellTicks, flags);
+    return {end, firstIndex + count};
 }
 
 PointRunEnd CPattern::AddPoints(IPatternPointList* list, DacPosition start, DacStep step, std::int32_t count,
@@ -243,12 +254,9 @@ void CPattern::TransformPoints(coordinate<double> center, std::span<PatternPoint
                                DacPosition offset) const {
     if (!HasTransformation())
         return;
-    const DacAffineMap map(settings_, matrix_, center);
+    const DacAffineMap map = MapOf(settings_, matrix_, center);
     if (offset == DacPosition{}) {
-        for (PatternPoint& point : points) {
-            const coordinate<double> moved = map.Apply(point.x, point.y);
-            StorePoint(&point, MakePoint(ClampToDac(moved.x), ClampToDac(moved.y), point.dwell, point.flags));
-        }
+        map.MapPoints(points);
         return;
     }
     for (PatternPoint& point : points) {
@@ -333,14 +341,27 @@ void CopyCommonPatternProperties(IPatternShape* from, IPatternShape* to) {
     CheckResult(to->put_ScanSynchronizationSource(source));
 }
 
-CComPtr<IPatternPointList> CreatePointList(std::uint32_t count) {
+namespace {
+
+template <class Size> CComPtr<IPatternPointList> CreateSizedPointList(std::uint32_t count, Size size) {
     CheckRenderingPointCount(count);
     CComPtr<IPatternPointList> list = CreateInstance<IPatternPointList>(CLSID_PatternPointList);
-    const HRESULT hr = list->SetCount(count);
+    const HRESULT hr = size(list.Get());
     if (hr == E_OUTOFMEMORY)
         ThrowRenderingOutOfMemory(count);
     CheckResult(hr);
     return list;
+}
+
+} // namespace
+
+CComPtr<IPatternPointList> CreatePointList(std::uint32_t count) {
+    return CreateSizedPointList(count, [count](IPatternPointList* list) { return list->SetCount(count); });
+}
+
+CComPtr<IPatternPointList> CreatePointListForOverwrite(std::uint32_t count) {
+    return CreateSizedPointList(
+        count, [count](IPatternPointList* list) { return Dwellmap::SizePointListForOverwrite(list, count); });
 }
 
 CComPtr<ISubPatternCollection> CreateSubPatternCollection() {

@@ -40,8 +40,15 @@ struct PointRunEnd {
 };
 
 // A DAC coordinate as written into a point: truncated toward zero and clamped to 0..65535, so a
-// position past either edge of the field stays on that edge instead of wrapping to the far side.
-std::uint16_t ClampToDac(double value);
+// position past either edge of the field stays on that edge instead of wrapping to the far side. Inline:
+// generators and the transformation call it for every point.
+inline std::uint16_t ClampToDac(double value) {
+    if (!(value > 0.0))
+        return 0;
+    if (value >= 65535.0)
+        return 65535;
+    return static_cast<std::uint16_t>(value);
+}
 
 // A tick count as stored in a point: truncated toward zero and held within the 16-bit field (NaN gives 0),
 // so a dwell too long for one point saturates instead of wrapping to a short one.
@@ -159,6 +166,9 @@ void CopyCommonPatternProperties(IPatternShape* from, IPatternShape* to);
 // A new point list of count zeroed points (from the point-list component). A count beyond the rendering
 // point limit, or one whose memory cannot be allocated, throws E_OUTOFMEMORY naming the count.
 CComPtr<IPatternPointList> CreatePointList(std::uint32_t count);
+// The same for a rendering that writes every one of the count points before anything reads the list: its
+// records may hold whatever reused memory held.
+CComPtr<IPatternPointList> CreatePointListForOverwrite(std::uint32_t count);
 // A new sub-pattern collection (from the point-list component).
 CComPtr<ISubPatternCollection> CreateSubPatternCollection();
 

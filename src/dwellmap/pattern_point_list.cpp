@@ -16,6 +16,12 @@ HRESULT CPatternPointList::SetCount(std::uint32_t count) {
     return Guarded(IID_IPatternPointList, [&] { storage_.Resize(count); });
 }
 
+HRESULT CPatternPointList::SetCountForOverwrite(std::uint32_t count) {
+    if (count > kMaximumCount)
+        return E_INVALIDARG;
+    return Guarded(IID_IPatternPointList, [&] { storage_.ResizeForOverwrite(count); });
+}
+
 HRESULT CPatternPointList::GetPointBuffer(IPatternPointBuffer** buffer) {
     return Guarded(IID_IPatternPointList, buffer, [&] {
         *buffer = nullptr;
@@ -29,6 +35,12 @@ HRESULT CPatternPointList::SetPointCount(std::uint32_t count) {
     if (count > storage_.Count())
         return E_INVALIDARG;
     return Guarded(IID_IPatternPointListCount, [&] { storage_.Resize(count); });
+}
+
+HRESULT SizePointListForOverwrite(IPatternPointList* list, std::uint32_t count) {
+    if (auto* own = dynamic_cast<CPatternPointList*>(list))
+        return own->SetCountForOverwrite(count);
+    return list->SetCount(count);
 }
 
 } // namespace Norvane::Dwellmap

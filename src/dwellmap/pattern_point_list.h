@@ -30,8 +30,15 @@ class CPatternPointList : public CComObjectRootBase,
 
     HRESULT SetPointCount(std::uint32_t count) override;
 
+    // SetCount for a rendering that writes every record before anything reads one (see PointStorage).
+    HRESULT SetCountForOverwrite(std::uint32_t count);
+
   private:
     PointStorage storage_;
 };
+
+// Sizes a list its caller has just created and will write whole: a list of this class leaves reused
+// memory uncleared, any other implementation is sized through SetCount.
+HRESULT SizePointListForOverwrite(IPatternPointList* list, std::uint32_t count);
 
 } // namespace Norvane::Dwellmap

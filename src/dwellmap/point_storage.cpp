@@ -1,47 +1,44 @@
 #include "dwellmap/point_storage.h"
 
-#include <cstdlib>
+#include <algorithm>
 #include <cstring>
-#include <new>
+#include <limits>
 #include <stdexcept>
 
 namespace Norvane::Dwellmap {
 
 PointStorage::~PointStorage() {
-    std::free(data_);
+    ReleasePointBlock(block_);
 }
 
 void PointStorage::Resize(std::uint32_t count) {
-    if (count > capacity_) {
+    ResizeTo(count, NewRecords::Zero);
+}
+
+void PointStorage::ResizeForOverwrite(std::uint32_t count) {
+    ResizeTo(count, NewRecords::Overwritten);
+}
+
+void PointStorage::ResizeTo(std::uint32_t count, NewRecords newRecords) {
+    if (count > Capacity()) {
         RefuseMoveWhilePinned();
-        if (count_ == 0) {
-            AllocateZeroed(count);
-        } else {
-            Reallocate(count);
-            ClearRecords(count_, count);
-        }
-    } else if (count > count_) {
+        MoveToLargerBlock(count, newRecords);
+    } else if (count > count_ && newRecords == NewRecords::Zero) {
         ClearRecords(count_, count);
     }
     count_ = count;
 }
 
-// Nothing to keep: a new zeroed block replaces the old one instead of copying it.
-void PointStorage::AllocateZeroed(std::uint32_t count) {
-    void* fresh = std::calloc(count, sizeof(PatternPoint));
-    if (fresh == nullptr)
-        throw std::bad_alloc();
-    std::free(data_);
-    data_ = static_cast<PatternPoint*>(fresh);
-    capacity_ = count;
-}
-
-void PointStorage::Reallocate(std::uint32_t count) {
-    void* moved = std::realloc(data_, std::size_t{count} * sizeof(PatternPoint));
-    if (moved == nullptr)
-        throw std::bad_alloc();
-    data_ = static_cast<PatternPoint*>(moved);
-    capacity_ = count;
+// The kept records are copied; the new ones need clearing only in a reused block.
+void PointStorage::MoveToLargerBlock(std::uint32_t count, NewRecords newRecords) {
+    const PointBlock larger = AcquirePointBlock(std::size_t{count} * sizeof(PatternPoint));
+    if (count_ != 0)
+        std::memcpy(larger.data, block_.data, std::size_t{count_} * sizeof(PatternPoint));
+    const PointBlock old = block_;
+    block_ = larger;
+    if (!larger.zeroed && newRecords == NewRecords::Zero)
+        ClearRecords(count_, count);
+    ReleasePointBlock(old);
 }
 
 void PointStorage::RefuseMoveWhilePinned() const {
@@ -50,8 +47,14 @@ void PointStorage::RefuseMoveWhilePinned() const {
                                "is in use; release the buffer first");
 }
 
+std::uint32_t PointStorage::Capacity() const {
+    const std::size_t records = block_.bytes / sizeof(PatternPoint);
+    return static_cast<std::uint32_t>(
+        std::min<std::size_t>(records, std::numeric_limits<std::uint32_t>::max()));
+}
+
 void PointStorage::ClearRecords(std::uint32_t first, std::uint32_t last) {
-    std::memset(data_ + first, 0, std::size_t{last - first} * sizeof(PatternPoint));
+    std::memset(Data() + first, 0, std::size_t{last - first} * sizeof(PatternPoint));
 }
 
 } // namespace Norvane::Dwellmap

@@ -94,7 +94,7 @@ CComPtr<IScanDefinition> CPatternRectangle::RenderPattern() {
     boost::unique_lock<ObjectMutex> lock(Mutex());
     ValidateOrThrow();
     CComPtr<IPatternPointList> list =
-        CreatePointList(static_cast<std::uint32_t>(RectangleListPointCount(geometry_, *this)));
+        CreatePointListForOverwrite(static_cast<std::uint32_t>(RectangleListPointCount(geometry_, *this)));
     WriteRectanglePoints(PointBufferView(list).Points(), geometry_, *this, PointFlags());
     TransformPointList({0.0, 0.0}, list);
     return PackageShapeRendering(list, RectangleMeanDwellTime(geometry_));

@@ -1,5 +1,8 @@
+#include "composition/point_filter.h"
 #include "composition/shape_test_support.h"
+#include "core/point_buffer_view.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -132,6 +135,50 @@ TEST_F(ShapesTest, PolygonCopyToAppendsToTheTargetsVertices) {
     Norvane::testing::TakePublishedErrorInfo();
     EXPECT_TRUE(Object<CShapePolygon>(source).Contains({0.65, 0.65}));
     EXPECT_FALSE(Object<CShapePolygon>(source).Contains({0.85, 0.85}));
+}
+
+// A shape's filter skips the containment test for points outside its bounds; the points it drops must be
+// exactly those the test alone drops. Grids of 676 x 676 points (every 97 DAC steps) through shapes
+// turned 30 degrees and scaled, long enough for the tabled pass.
+TEST_F(ShapesTest, FilteringByBoundsDropsExactlyWhatTheContainmentTestDrops) {
+    const double c = std::cos(0.5235987755982988);
+    const double s = std::sin(0.5235987755982988);
+    const TransformationMatrix turned{0.9 * c, -0.9 * s, 0.3, 1.1 * s, 1.1 * c, -0.2};
+    std::vector<PatternPoint> grid;
+    for (std::uint32_t y = 0; y <= 65535; y += 97)
+        for (std::uint32_t x = 0; x <= 65535; x += 97)
+            grid.push_back(MakePoint(static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y), 7,
+                                     PointFlag_Acquire));
+    const auto circle = NewCircle({0.4, 0.5}, 0.1, 0.3);
+    const auto rectangle = NewRectangle({0.2, 0.1, 0.6, 0.5});
+    const auto polygon = NewPolygon({{0.1, 0.1}, {0.7, 0.2}, {0.4, 0.8}, {0.35, 0.3}});
+    const struct {
+        const char* name;
+        CComPtr<IShape> shape;
+        std::function<bool(coordinate<double>)> contains;
+    } cases[] = {
+        {"annulus", QueryAs<IShape>(circle.Get()),
+         [&](coordinate<double> p) { return Object<CShapeCircle>(circle).Contains(p); }},
+        {"rectangle", QueryAs<IShape>(rectangle.Get()),
+         [&](coordinate<double> p) { return Object<CShapeRectangle>(rectangle).Contains(p); }},
+        {"concave polygon", QueryAs<IShape>(polygon.Get()),
+         [&](coordinate<double> p) { return Object<CShapePolygon>(polygon).Contains(p); }},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        ASSERT_EQ(k.shape->put_TransformationMatrix(CreateMatrix(turned)), S_OK);
+        ASSERT_EQ(k.shape->put_DACRangeX(CreateRange({0, 65535})), S_OK);
+        ASSERT_EQ(k.shape->put_DACRangeY(CreateRange({0, 65535})), S_OK);
+        auto list = CreateInstance<IPatternPointList>(CLSID_PatternPointList);
+        ASSERT_EQ(list->SetCount(static_cast<std::uint32_t>(grid.size())), S_OK);
+        std::ranges::copy(grid, PointBufferView(list).Points().begin());
+        ASSERT_EQ(QueryAs<IPatternPointFilter>(k.shape.Get())->FilterList(list), S_OK);
+        std::vector<PatternPoint> tested = grid;
+        tested.resize(FilterPoints(tested, 0, 0, ShapeView{.matrix = turned, .contains = &k.contains}));
+        const auto filtered = PointBufferView(list).Points();
+        EXPECT_LT(tested.size(), grid.size());
+        EXPECT_TRUE(std::ranges::equal(filtered, tested));
+    }
 }
 
 } // namespace

@@ -116,6 +116,42 @@ TEST_F(PatternBaseTest, AddPointsAccumulatesFractionalStepsAndChecksItsRange) {
     EXPECT_EQ(points[2], MakePoint(65535, 0, 1, 1)); // 65538 and -3 clamp instead of wrapping to 2 and 65533
 }
 
+// Whole steps up to 2^20 are summed in integers, larger or fractional ones in floating point; either way
+// every point clamps on its own, from starts outside the field too.
+TEST_F(PatternBaseTest, RunsClampEveryPointWhateverTheStep) {
+    const struct {
+        const char* name;
+        DacPosition start;
+        DacStep step;
+        std::vector<PatternPoint> expected;
+        DacPosition end;
+    } cases[] = {
+        {"-2^20 and 2^20 from the corner: 65535 - 1048576 clamps to 0, 0 + 1048576 to 65535",
+         {65535, 0},
+         {-1048576.0, 1048576.0},
+         {MakePoint(65535, 0, 1, 1), MakePoint(0, 65535, 1, 1)},
+         {0, 65535}},
+        {"2^21 and 0.5: 2097152 clamps to 65535, 0.5 truncates to 0, the end 1.0 to 1",
+         {0, 0},
+         {2097152.0, 0.5},
+         {MakePoint(0, 0, 1, 1), MakePoint(65535, 0, 1, 1)},
+         {65535, 1}},
+        {"from -5 and 70000 by 3 and -3: -5, -2 clamp to 0, 70000 ... 69994 to 65535",
+         {-5, 70000},
+         {3.0, -3.0},
+         {MakePoint(0, 65535, 1, 1), MakePoint(0, 65535, 1, 1), MakePoint(1, 65535, 1, 1)},
+         {4, 65535}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<PatternPoint> run(c.expected.size());
+        const PointRunEnd end =
+            pattern.AddPoints(run, c.start, c.step, static_cast<std::int32_t>(run.size()), 1, 1, 0);
+        EXPECT_EQ(run, c.expected);
+        EXPECT_EQ(end.endPosition, c.end);
+    }
+}
+
 TEST_F(PatternBaseTest, TransformationMovesPointsAndClampsToTheField) {
     const struct {
         const char* name;

@@ -2,12 +2,14 @@
 #include "shapes/rectangle_generator.h"
 
 #include "core/scan_strategy_conversions.h"
+#include "dwellmap/point_pool.h"
 #include "module/geometry_io.h"
 
 #include "shape_test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <utility>
@@ -221,6 +223,48 @@ TEST_F(RectangleTest, DacBoundingBoxCoversAllFourTransformedCorners) {
     CComPtr<IRectangleInt> box;
     ASSERT_EQ(rectangle->GetDacBoundingBox(&box), S_OK);
     EXPECT_EQ(ReadRectangleInt(box), (RectangleInt{28133, 25652, 37402, 34920}));
+}
+
+// A rendering writes every record of its list, so a list in a reused block left as the last user wrote it
+// gives the same points as fresh memory. Pitch 0.004 over the default span of 32768 steps: step 131, 251 x
+// 251 = 63001 points, past the 32768 records from which lists share the pool; pitch 1 / 32768 (one step)
+// gives a frame of (32768 + 32768) * 2 = 131072 points.
+TEST_F(RectangleTest, RenderingIntoReusedMemoryGivesTheFreshPoints) {
+    const double c = std::cos(0.3);
+    const double s = std::sin(0.3);
+    struct Case {
+        const char* name;
+        RectangularStrategy strategy;
+        TransformationMatrix matrix;
+    };
+    const Case cases[] = {
+        {"solid", {.pitchX = 0.004, .pitchY = 0.004}, {}},
+        {"serpentine", {.pitchX = 0.004, .pitchY = 0.004, .scanType = ScanType_Serpentine}, {}},
+        {"all orientations", {.pitchX = 0.004, .pitchY = 0.004, .multiPass = MultiPass_AllOrientations}, {}},
+        {"frame", {.pitchX = 1.0 / 32768, .pitchY = 1.0 / 32768, .fillStyle = FillStyle_Frame}, {}},
+        {"rotated about a moved center", {.pitchX = 0.004, .pitchY = 0.004}, {c, -s, 0.1, s, c, -0.05}},
+    };
+    const PatternPoint dirt = MakePoint(0xFFFF, 0xFFFF, 0xFFFF, 0xFF);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        auto rectangle = CreateInstance<IPatternRectangle>(CLSID_PatternRectangle);
+        ASSERT_EQ(rectangle->put_ScanStrategy(MakeScanStrategyRectangular(k.strategy)), S_OK);
+        ASSERT_EQ(rectangle->put_TransformationMatrix(CreateMatrix(k.matrix)), S_OK);
+        Dwellmap::ReleasePooledPoints();
+        const std::vector<PatternPoint> fresh = RenderedPoints(rectangle);
+        ASSERT_GE(fresh.size() * sizeof(PatternPoint), Dwellmap::kPooledBytes);
+        {
+            auto dirty = CreateInstance<IPatternPointList>(CLSID_PatternPointList);
+            ASSERT_EQ(dirty->SetCount(static_cast<std::uint32_t>(fresh.size())), S_OK);
+            std::ranges::fill(PointBufferView(dirty).Points(), dirt);
+        }
+        ASSERT_GT(Dwellmap::PooledPointBytes(), 0u);
+        CComPtr<IScanDefinition> definition;
+        ASSERT_EQ(rectangle->Render(&definition), S_OK);
+        EXPECT_EQ(Dwellmap::PooledPointBytes(), 0u); // the rendering took the dirty block
+        EXPECT_TRUE(PointsOf(definition) == fresh);
+    }
+    Dwellmap::ReleasePooledPoints();
 }
 
 } // namespace

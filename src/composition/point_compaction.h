@@ -1,0 +1,105 @@
+// The compaction of a filter pass, in the header so that each pass's containment test is inlined into
+// the loop over its points.
+#pragma once
+
+#include <beamweaver/dwellmap.h>
+
+#include <cstdint>
+#include <span>
+
+namespace Norvane::Lumis::Scanning {
+
+namespace compaction {
+
+// Dwell tick counts by which the filter recognises, and with which it regenerates, the lead-in: the
+// default pre-blanking time (1e-6 s) and start asymmetry time (5e-8 s) at 2.5e-8 s per tick.
+constexpr std::uint16_t kLeadInBlankTicks = 40;
+constexpr std::uint16_t kStartAsymmetryTicks = 2;
+
+enum class PointClass { Exposing, LeadInBlank, StartAsymmetry, Other };
+
+// Only the acquire and blank bits decide; other bits (such as the sync marker) are ignored.
+inline PointClass Classify(const PatternPoint& point) {
+    switch (point.flags & (PointFlag_Acquire | PointFlag_Blank)) {
+    case PointFlag_Acquire:
+        return PointClass::Exposing;
+    case PointFlag_Blank:
+        return point.dwell == kLeadInBlankTicks ? PointClass::LeadInBlank : PointClass::Other;
+    case 0:
+        return point.dwell == kStartAsymmetryTicks ? PointClass::StartAsymmetry : PointClass::Other;
+    default:
+        return PointClass::Other;
+    }
+}
+
+// The write side of the compaction: points are written over those already read.
+class PointWriter {
+  public:
+    explicit PointWriter(std::span<PatternPoint> points) : points_(points) {}
+
+    std::uint32_t Written() const { return written_; }
+    // How many points may be written before the one at index read without overwriting an unread point:
+    // the one at read itself (the caller holds it) and the room left by the points dropped so far.
+    std::uint32_t RoomBefore(std::uint32_t read) const { return read + 1 - written_; }
+    const PatternPoint& Last() const { return points_[written_ - 1]; }
+
+    void Write(PatternPoint point) { StorePoint(points_.data() + written_++, point); }
+
+  private:
+    std::span<PatternPoint> points_;
+    std::uint32_t written_ = 0;
+};
+
+// A lead-in blank point rewritten at the position of the last written point, otherwise unchanged.
+inline PatternPoint MovedTo(PatternPoint point, const PatternPoint& position) {
+    point.x = position.x;
+    point.y = position.y;
+    return point;
+}
+
+// A kept exposing point after a start asymmetry: the lead-in is regenerated at its position, as far as
+// the dropped points left room for it. There is always room for the asymmetry point (the one that made
+// the lead-in pending was itself dropped); the blank point needs one more dropped point, which a normal
+// rendering's leading blank point provides.
+inline void WriteLeadInBefore(PointWriter& writer, std::uint32_t read, const PatternPoint& point) {
+    if (writer.RoomBefore(read) >= 3)
+        writer.Write(MakePoint(point.x, point.y, kLeadInBlankTicks, PointFlag_Blank));
+    writer.Write(MakePoint(point.x, point.y, kStartAsymmetryTicks, 0));
+}
+
+} // namespace compaction
+
+// Drops the exposing points for which inside(point) is true and keeps the lead-in and post-blanking
+// around the rest (as FilterPoints describes); returns how many were kept.
+template <class Inside> std::uint32_t CompactPoints(std::span<PatternPoint> points, const Inside& inside) {
+    compaction::PointWriter writer(points);
+    bool pending = false;
+    const auto count = static_cast<std::uint32_t>(points.size());
+    for (std::uint32_t read = 0; read < count; ++read) {
+        const PatternPoint point = points[read];
+        switch (compaction::Classify(point)) {
+        case compaction::PointClass::StartAsymmetry:
+            pending = true;
+            break;
+        case compaction::PointClass::Exposing:
+            if (inside(point))
+                break;
+            if (pending)
+                compaction::WriteLeadInBefore(writer, read, point);
+            pending = false;
+            writer.Write(point);
+            break;
+        case compaction::PointClass::LeadInBlank:
+            if (pending)
+                pending = false;
+            else if (writer.Written() > 0)
+                writer.Write(compaction::MovedTo(point, writer.Last()));
+            break;
+        case compaction::PointClass::Other:
+            break;
+        }
+    }
+    return writer.Written();
+}
+
+} // namespace Norvane::Lumis::Scanning
