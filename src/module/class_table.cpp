@@ -4,6 +4,7 @@
 #include "composition/exclusion_zone_classes.h"
 #include "composition/renderer_classes.h"
 #include "comtypes/comtypes_registration.h"
+#include "core/factory_classes.h"
 #include "core/rendering_classes.h"
 #include "core/strategy_classes.h"
 #include "dwellmap/dwellmap_registration.h"
@@ -72,7 +73,7 @@ std::vector<ClassEntry> BuildClassTable() {
     for (auto part : {RenderingClassEntries(), StrategyClassEntries(), ShapeClassEntries(),
                       CircleClassEntries(), PolygonClassEntries(), ExclusionZoneClassEntries(),
                       ExclusionShapeClassEntries(), AcquisitionRasterClassEntries(), RendererClassEntries(),
-                      CrossSectionClassEntries(), SampledClassEntries()})
+                      CrossSectionClassEntries(), SampledClassEntries(), FactoryClassEntries()})
         table.insert(table.end(), part.begin(), part.end());
     std::stable_sort(table.begin(), table.end(), [](const ClassEntry& a, const ClassEntry& b) {
         return TablePosition(a) < TablePosition(b);
