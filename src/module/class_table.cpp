@@ -88,16 +88,6 @@ const std::vector<ClassEntry>& BeamweaverClassTable() {
     return table;
 }
 
-HRESULT DllRegisterServer() {
-    RegisterClasses(BeamweaverClassTable());
-    return S_OK;
-}
-
-HRESULT DllUnregisterServer() {
-    UnregisterClasses(BeamweaverClassTable());
-    return S_OK;
-}
-
 HRESULT DllCanUnloadNow() {
     return ModuleLockCount() == 0 ? S_OK : S_FALSE;
 }
@@ -129,7 +119,7 @@ HRESULT DllGetClassObject(REFCLSID clsid, REFIID riid, void** out) {
 void RegisterComponents() {
     RegisterComTypesClasses();
     RegisterDwellmapClasses();
-    DllRegisterServer();
+    RegisterClasses(BeamweaverClassTable());
 }
 
 } // namespace Norvane::Lumis::Scanning
