@@ -47,7 +47,7 @@ class ScriptParser {
         while (current_.kind != Token::End) {
             if (current_.kind != Token::Word || !(EqualsIgnoringCase(current_.text, "HKCR") ||
                                                   EqualsIgnoringCase(current_.text, "HKEY_CLASSES_ROOT")))
-                Fail("expected HKCR");
+                FailAt("expected HKCR");
             Advance();
             Expect("{");
             ParseBody(keys, 1, false);
@@ -57,10 +57,14 @@ class ScriptParser {
 
   private:
     [[noreturn]] void Fail(const std::string& what) const {
+        throw RegistryError(E_FAIL, "registry script, line " + std::to_string(current_.line) + ": " + what);
+    }
+
+    // The fault, with the token where the parser stopped.
+    [[noreturn]] void FailAt(const std::string& what) const {
         const std::string seen =
             current_.kind == Token::End ? "the end of the script" : "'" + current_.text + "'";
-        throw RegistryError(E_FAIL, "registry script, line " + std::to_string(current_.line) + ": " + what +
-                                        ", found " + seen);
+        Fail(what + ", found " + seen);
     }
 
     bool At(std::string_view symbol) const {
@@ -69,7 +73,7 @@ class ScriptParser {
 
     void Expect(std::string_view symbol) {
         if (!At(symbol))
-            Fail("expected '" + std::string(symbol) + "'");
+            FailAt("expected '" + std::string(symbol) + "'");
         Advance();
     }
 
@@ -79,8 +83,10 @@ class ScriptParser {
             Fail("keys nested deeper than 32 levels");
         while (!At("}")) {
             if (current_.kind == Token::End)
-                Fail("expected '}'");
-            if (valuesAllowed && current_.kind == Token::Word && EqualsIgnoringCase(current_.text, "val")) {
+                FailAt("expected '}'");
+            if (current_.kind == Token::Word && EqualsIgnoringCase(current_.text, "val")) {
+                if (!valuesAllowed)
+                    Fail("a named value needs a key to belong to");
                 Advance();
                 ScriptValue value{ParseName(), {}};
                 Expect("=");
@@ -118,7 +124,7 @@ class ScriptParser {
 
     std::string ParseName() {
         if (current_.kind != Token::Word && current_.kind != Token::Quoted)
-            Fail("expected a name");
+            FailAt("expected a name");
         std::string name = Replace(current_.text);
         Advance();
         return name;
@@ -127,10 +133,10 @@ class ScriptParser {
     // "s 'text'": string values are the only kind a script writes here.
     std::string ParseString() {
         if (current_.kind != Token::Word || !EqualsIgnoringCase(current_.text, "s"))
-            Fail("expected the string type 's'");
+            FailAt("expected the string type 's'");
         Advance();
         if (current_.kind != Token::Quoted)
-            Fail("expected a quoted string");
+            FailAt("expected a quoted string");
         std::string text = Replace(current_.text);
         Advance();
         return text;
@@ -210,7 +216,7 @@ class ScriptParser {
         for (;;) {
             if (position_ == text_.size()) {
                 current_ = {Token::End, "", line_};
-                Fail("unterminated quoted text");
+                FailAt("unterminated quoted text");
             }
             const char c = text_[position_++];
             if (c == '\n')

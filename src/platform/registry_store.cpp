@@ -138,12 +138,18 @@ void ReplaceFile(const fs::path& path, const std::string& text) {
     }
 }
 
-// The file a change replaces: a symbolic link is followed, so the link stays and its target is replaced.
+// The file a change replaces: a symbolic link is followed (also to a file not yet there), so the link
+// stays and its target is replaced. A chain of links is followed up to 16 deep.
 fs::path ReplacedFile(const fs::path& path) {
+    fs::path result = path;
     std::error_code error;
-    if (fs::is_symlink(fs::symlink_status(path, error)))
-        return fs::weakly_canonical(path, error);
-    return path;
+    for (int depth = 0; depth < 16 && fs::is_symlink(fs::symlink_status(result, error)); ++depth) {
+        const fs::path target = fs::read_symlink(result, error);
+        if (error)
+            break;
+        result = target.is_absolute() ? target : result.parent_path() / target;
+    }
+    return result;
 }
 
 } // namespace
