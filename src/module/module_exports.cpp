@@ -3,6 +3,8 @@
 #include "module/class_table.h"
 #include "module/server_registration.h"
 
+#include <beamweaver/server.h>
+
 #include <dlfcn.h>
 
 #include <filesystem>
