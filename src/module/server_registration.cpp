@@ -8,6 +8,10 @@
 
 #include <beamweaver/identifiers.h>
 
+#include <cstring>
+#include <initializer_list>
+#include <utility>
+
 namespace Norvane::Lumis::Scanning {
 
 namespace {
@@ -38,95 +42,88 @@ HRESULT RunServerScripts(const std::string& modulePath, bool registering) {
     });
 }
 
+// The template with every "<field>" replaced by its text.
+std::string Filled(std::string text, std::initializer_list<std::pair<const char*, std::string>> fields) {
+    for (const auto& [field, value] : fields)
+        for (std::size_t at = text.find(field); at != std::string::npos;
+             at = text.find(field, at + value.size()))
+            text.replace(at, std::strlen(field), value);
+    return text;
+}
+
 } // namespace
 
 std::string AppIdScript() {
-    return "HKCR\n"
-           "{\n"
-           "    NoRemove AppID\n"
-           "    {\n"
-           "        '%APPID%' = s 'Beamweaver'\n"
-           "        'Beamweaver.DLL'\n"
-           "        {\n"
-           "            val AppID = s '%APPID%'\n"
-           "        }\n"
-           "    }\n"
-           "}\n";
+    return R"(HKCR
+{
+    NoRemove AppID
+    {
+        '%APPID%' = s 'Beamweaver'
+        'Beamweaver.DLL'
+        {
+            val AppID = s '%APPID%'
+        }
+    }
+}
+)";
 }
 
 std::string ClassScript(const ClassEntry& entry) {
-    const std::string description = "'" + entry.name + " Class'";
-    const std::string clsid = GuidToString(entry.clsid);
-    const std::string versioned = entry.progId + ".1";
-    return "HKCR\n"
-           "{\n"
-           "    '" +
-           versioned + "' = s " + description +
-           "\n"
-           "    {\n"
-           "        CLSID = s '" +
-           clsid +
-           "'\n"
-           "    }\n"
-           "    '" +
-           entry.progId + "' = s " + description +
-           "\n"
-           "    {\n"
-           "        CLSID = s '" +
-           clsid +
-           "'\n"
-           "        CurVer = s '" +
-           versioned +
-           "'\n"
-           "    }\n"
-           "    NoRemove CLSID\n"
-           "    {\n"
-           "        ForceRemove '" +
-           clsid + "' = s " + description +
-           "\n"
-           "        {\n"
-           "            ProgID = s '" +
-           versioned +
-           "'\n"
-           "            VersionIndependentProgID = s '" +
-           entry.progId +
-           "'\n"
-           "            InprocServer32 = s '%MODULE%'\n"
-           "            {\n"
-           "                val ThreadingModel = s '" +
-           ThreadingModelName(entry.threading) +
-           "'\n"
-           "            }\n"
-           "            val AppID = s '%APPID%'\n"
-           "            TypeLib = s '" +
-           GuidToString(LIBID_BeamweaverLib) +
-           "'\n"
-           "        }\n"
-           "    }\n"
-           "}\n";
+    return Filled(R"(HKCR
+{
+    '<progid>.1' = s '<name> Class'
+    {
+        CLSID = s '<clsid>'
+    }
+    '<progid>' = s '<name> Class'
+    {
+        CLSID = s '<clsid>'
+        CurVer = s '<progid>.1'
+    }
+    NoRemove CLSID
+    {
+        ForceRemove '<clsid>' = s '<name> Class'
+        {
+            ProgID = s '<progid>.1'
+            VersionIndependentProgID = s '<progid>'
+            InprocServer32 = s '%MODULE%'
+            {
+                val ThreadingModel = s '<threading>'
+            }
+            val AppID = s '%APPID%'
+            TypeLib = s '<libid>'
+        }
+    }
+}
+)",
+                  {{"<progid>", entry.progId},
+                   {"<name>", entry.name},
+                   {"<clsid>", GuidToString(entry.clsid)},
+                   {"<threading>", ThreadingModelName(entry.threading)},
+                   {"<libid>", GuidToString(LIBID_BeamweaverLib)}});
 }
 
 // The type library is part of the module: its key names the module for version 1.0, locale 0.
 std::string TypeLibScript() {
-    return "HKCR\n"
-           "{\n"
-           "    NoRemove TypeLib\n"
-           "    {\n"
-           "        ForceRemove '" +
-           GuidToString(LIBID_BeamweaverLib) +
-           "'\n"
-           "        {\n"
-           "            '1.0' = s 'BeamweaverLib'\n"
-           "            {\n"
-           "                '0'\n"
-           "                {\n"
-           "                    linux64 = s '%MODULE%'\n"
-           "                }\n"
-           "                FLAGS = s '0'\n"
-           "            }\n"
-           "        }\n"
-           "    }\n"
-           "}\n";
+    return Filled(R"(HKCR
+{
+    NoRemove TypeLib
+    {
+        ForceRemove '<libid>'
+        {
+            '1.0' = s 'BeamweaverLib'
+            {
+                '0'
+                {
+                    linux64 = s '%MODULE%'
+                }
+                FLAGS = s '0'
+            }
+        }
+    }
+}
+)",
+                  {{"<libid>", GuidToString(LIBID_BeamweaverLib)}});
 }
 
 std::vector<std::string> ServerScripts() {
