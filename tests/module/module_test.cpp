@@ -196,7 +196,7 @@ TEST(ClassTable, EntriesFollowThePublishedOrder) {
         names,
         "RasterScan RasterAlignments PatternAlignments RasterRenderingProperties "
         "PatternRenderingProperties PatternRectangle PatternCircle PatternLine PatternSpot "
-        "PatternSpotList BeamweaverElement BeamweaverCollection PatternPolygon PatternRegularCrossSection "
+        "PatternSpotList BeamweaverElement BeamweaverCollection PatternFactory PatternPolygon PatternRegularCrossSection "
         "PatternMultiPassCrossSection ScanStrategyRaster "
         "ScanStrategyRectangular "
         "ScanStrategyCircular ExclusionZone ShapeRectangle ShapeCircle ShapePolygon EelsRaster "
