@@ -12,7 +12,7 @@ SANITIZED_ARGS := -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g" -DBW
 
 # Steps must run in the order given even under `make -j`; each step builds in parallel itself.
 .NOTPARALLEL:
-.PHONY: all deps build run test test-asan test-tsan build-bench bench coverage fuzz format clean
+.PHONY: all deps build install run test test-asan test-tsan build-bench bench coverage fuzz format clean
 
 all: build
 
@@ -27,6 +27,11 @@ endef
 
 build: deps
 	$(call configure_and_build,$(BUILD_DIR),$(RELEASE_ARGS) -DBW_BUILD_TESTS=OFF -DBW_BUILD_BENCH=OFF)
+
+# The library, its headers, the program, a CMake package and a pkg-config file under PREFIX.
+PREFIX ?= /usr/local
+install: build
+	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
 
 run: build
 	@if [ -x $(BUILD_DIR)/bin/beamweaver ]; then \

@@ -1,3 +1,4 @@
 bw_fuzz_target(scan_device_config scan_device_config_fuzz.cpp LIBS bw_core)
 bw_fuzz_target(job_file job_file_fuzz.cpp LIBS bw_tool_lib bw_beamweaver)
 bw_fuzz_target(image_reader image_reader_fuzz.cpp LIBS bw_imaging)
+bw_fuzz_target(registry registry_fuzz.cpp LIBS bw_platform)

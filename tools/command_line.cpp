@@ -15,8 +15,32 @@ constexpr const char* kProgramHelp = R"help(Renders beam scan patterns described
 
 Usage: beamweaver render [JOB] [--json] [--points FILE.csv] [--stream FILE.str] [--preview FILE.png]
                          [--max-points N]
+       beamweaver register [--registry FILE]
+       beamweaver unregister [--registry FILE]
+       beamweaver classes [--registry FILE]
 
-Run 'beamweaver render --help' for the job file format, the outputs and the exit status.
+Run 'beamweaver render --help' for the job file format, the outputs and the exit status, and
+'beamweaver register --help' for the registry.
+)help";
+
+constexpr const char* kServerHelp = R"help(Usage: beamweaver register [--registry FILE]
+       beamweaver unregister [--registry FILE]
+       beamweaver classes [--registry FILE]
+
+register    writes every class of the library into the registry, with libbeamweaver.so (in ../lib
+            from the program's directory) as its server, so that programs which never linked the
+            library create its classes by class identifier or ProgID
+unregister  removes the library's classes again; the CLSID and AppID keys themselves stay
+classes     lists every class: name, ProgID, class identifier, threading model and whether the
+            registry names a server for it
+
+Options:
+  --registry FILE     the registry file to use (default: $BEAMWEAVER_REGISTRY, else
+                      beamweaver/registry.json under $XDG_DATA_HOME or ~/.local/share)
+  -h, --help          show this help
+
+Exit status: 0 success; 2 the library is not beside the program, or the registry file cannot be
+read or written (a file that is not a registry is refused and left as it is).
 )help";
 
 constexpr const char* kRenderUsage = R"help(Usage: beamweaver render [JOB] [options]
@@ -155,6 +179,30 @@ RenderOptions ParseRenderArguments(int argc, const char* const* argv) {
     return options;
 }
 
+std::optional<ServerAction> ServerActionNamed(std::string_view command) {
+    if (command == "register")
+        return ServerAction::Register;
+    if (command == "unregister")
+        return ServerAction::Unregister;
+    if (command == "classes")
+        return ServerAction::ListClasses;
+    return std::nullopt;
+}
+
+// Parses the arguments after a registration command; help was handled before.
+ServerOptions ParseServerArguments(ServerAction action, int argc, const char* const* argv) {
+    ServerOptions options{action, std::nullopt};
+    for (int i = 2; i < argc; ++i) {
+        if (TakeFileOption("--registry", argc, argv, i, options.registryPath))
+            continue;
+        const std::string_view argument = argv[i];
+        if (argument.size() > 1 && argument.front() == '-')
+            throw std::invalid_argument("unknown option " + std::string(argument));
+        throw std::invalid_argument("unexpected argument " + std::string(argument));
+    }
+    return options;
+}
+
 bool AsksForHelp(int argc, const char* const* argv, int first) {
     for (int i = first; i < argc; ++i)
         if (IsHelp(argv[i]))
@@ -167,21 +215,31 @@ bool AsksForHelp(int argc, const char* const* argv, int first) {
 CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
     if (argc >= 2 && IsHelp(argv[1])) {
         out << kProgramHelp;
-        return {std::nullopt, kExitSuccess};
+        return {std::nullopt, std::nullopt, kExitSuccess};
     }
-    if (argc < 2 || std::string_view(argv[1]) != "render") {
-        err << "beamweaver: expected the command 'render' (see beamweaver --help)\n";
-        return {std::nullopt, kExitBadInput};
+    const std::string_view command = argc >= 2 ? argv[1] : "";
+    const std::optional<ServerAction> action = ServerActionNamed(command);
+    if (command != "render" && !action) {
+        err << "beamweaver: expected the command 'render', 'register', 'unregister' or 'classes' (see "
+               "beamweaver "
+               "--help)\n";
+        return {std::nullopt, std::nullopt, kExitBadInput};
     }
     if (AsksForHelp(argc, argv, 2)) {
-        out << kRenderUsage << kRenderHelp << '\n';
-        return {std::nullopt, kExitSuccess};
+        if (action)
+            out << kServerHelp;
+        else
+            out << kRenderUsage << kRenderHelp << '\n';
+        return {std::nullopt, std::nullopt, kExitSuccess};
     }
     try {
-        return {ParseRenderArguments(argc, argv), kExitSuccess};
+        if (action)
+            return {std::nullopt, ParseServerArguments(*action, argc, argv), kExitSuccess};
+        return {ParseRenderArguments(argc, argv), std::nullopt, kExitSuccess};
     } catch (const std::invalid_argument& usage) {
-        err << "beamweaver render: " << usage.what() << " (see beamweaver render --help)\n";
-        return {std::nullopt, kExitBadInput};
+        err << "beamweaver " << command << ": " << usage.what() << " (see beamweaver " << command
+            << " --help)\n";
+        return {std::nullopt, std::nullopt, kExitBadInput};
     }
 }
 

@@ -4,6 +4,7 @@
 #include "composition/exclusion_zone_classes.h"
 #include "composition/renderer_classes.h"
 #include "comtypes/comtypes_registration.h"
+#include "core/factory_classes.h"
 #include "core/rendering_classes.h"
 #include "core/strategy_classes.h"
 #include "dwellmap/dwellmap_registration.h"
@@ -74,7 +75,8 @@ std::vector<ClassEntry> BuildClassTable() {
     for (auto part : {RenderingClassEntries(), StrategyClassEntries(), ShapeClassEntries(),
                       CircleClassEntries(), PolygonClassEntries(), ExclusionZoneClassEntries(),
                       ExclusionShapeClassEntries(), AcquisitionRasterClassEntries(), BitmapClassEntries(),
-                      RendererClassEntries(), CrossSectionClassEntries(), SampledClassEntries()})
+                      RendererClassEntries(), CrossSectionClassEntries(), SampledClassEntries(),
+                      FactoryClassEntries()})
         table.insert(table.end(), part.begin(), part.end());
     std::stable_sort(table.begin(), table.end(), [](const ClassEntry& a, const ClassEntry& b) {
         return TablePosition(a) < TablePosition(b);
@@ -87,16 +89,6 @@ std::vector<ClassEntry> BuildClassTable() {
 const std::vector<ClassEntry>& BeamweaverClassTable() {
     static const std::vector<ClassEntry> table = BuildClassTable();
     return table;
-}
-
-HRESULT DllRegisterServer() {
-    RegisterClasses(BeamweaverClassTable());
-    return S_OK;
-}
-
-HRESULT DllUnregisterServer() {
-    UnregisterClasses(BeamweaverClassTable());
-    return S_OK;
 }
 
 HRESULT DllCanUnloadNow() {
@@ -131,7 +123,7 @@ void RegisterComponents() {
     RegisterComTypesClasses();
     RegisterDwellmapClasses();
     RegisterImagingClasses();
-    DllRegisterServer();
+    RegisterClasses(BeamweaverClassTable());
 }
 
 } // namespace Norvane::Lumis::Scanning

@@ -3,6 +3,7 @@
 #include "platform/bstr.h"
 #include "platform/module_lock.h"
 #include "platform/object.h"
+#include "platform/server_loader.h"
 
 #include <algorithm>
 #include <cctype>
@@ -143,17 +144,24 @@ HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD, REFIID riid, vo
         return E_POINTER;
     *out = nullptr;
     const ClassEntry* entry = FindClass(clsid);
-    if (entry == nullptr)
-        return REGDB_E_CLASSNOTREG;
-    return entry->create(outer, riid, out);
+    if (entry != nullptr)
+        return entry->create(outer, riid, out);
+    // Not a class of this process: the registry may name a module that serves it.
+    CComPtr<IClassFactory> factory;
+    const HRESULT hr =
+        GetRegisteredClassObject(clsid, IClassFactory::iid, reinterpret_cast<void**>(&factory));
+    if (FAILED(hr))
+        return hr;
+    return factory->CreateInstance(outer, riid, out);
 }
 
 HRESULT CLSIDFromProgID(LPCOLESTR progId, CLSID* clsid) {
     if (progId == nullptr || clsid == nullptr)
         return E_INVALIDARG;
-    const ClassEntry* entry = FindClassByName(Utf16ToUtf8(progId));
+    const std::string name = Utf16ToUtf8(progId);
+    const ClassEntry* entry = FindClassByName(name);
     if (entry == nullptr)
-        return CO_E_CLASSSTRING;
+        return RegisteredClassOfProgId(name, clsid);
     *clsid = entry->clsid;
     return S_OK;
 }

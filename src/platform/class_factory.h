@@ -1,4 +1,5 @@
-// Class factories and the in-process class registry behind CoCreateInstance.
+// Class factories and the in-process class registry behind CoCreateInstance. A class this process does
+// not register is looked up in the registry file and served by the module it names (server_loader.h).
 #pragma once
 
 #include "platform/com_ptr.h"

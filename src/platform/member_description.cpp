@@ -61,9 +61,11 @@ IUnknown* ObjectOf(const VARIANT& v) {
 }
 
 HRESULT Argument<GUID>::Load(const VARIANT& v) {
-    if (v.vt != VT_BSTR) return DISP_E_TYPEMISMATCH;
+    if (v.vt != VT_BSTR)
+        return DISP_E_TYPEMISMATCH;
     const auto parsed = GuidFromString(Utf16ToUtf8(BstrView(v.bstrVal)));
-    if (!parsed) return DISP_E_TYPEMISMATCH;
+    if (!parsed)
+        return DISP_E_TYPEMISMATCH;
     value = *parsed;
     return S_OK;
 }

@@ -222,6 +222,26 @@ const KeyValues kRefusals[] = {
      "ModifyPoint[0]: Point values not correct (0x80070057)"},
     {"ShapePolygon", kShapeTriangle, "ModifyPoint", "[[[3, [0.5, 0.5]]], [[-1, [0.5, 0.5]]]]",
      "ModifyPoint[0]: Index out of range (0x80070057)"},
+    // The factory refuses a null value object as reading that kind of value does, and a null alignment
+    // object of the rendering properties as a null pointer naming the argument.
+    {"PatternFactory", "{}", "CreatePatternAlignments", R"([[[null, 1e9]]])",
+     "CreatePatternAlignments[0]: null IRangeInt (0x80004003)"},
+    {"PatternFactory", "{}", "CreateRaster", R"([[[null, 1e-6]]])",
+     "CreateRaster[0]: null ISize2DInt (0x80070057)"},
+    {"PatternFactory", "{}", "CreateRectangle", R"([[[null, 0.1, 0.1, 1e-6]]])",
+     "CreateRectangle[0]: null IRectangleFloat (0x80070057)"},
+    {"PatternFactory", "{}", "CreateLine", R"([[[[0.1, 0.1], null, 0.1, 1e-6]], [[null, null, 0.1, 1e-6]]])",
+     "CreateLine[0]: null ICoordinateFloat (0x80004003)"},
+    {"PatternFactory", "{}", "CreateEelsRaster", R"([[[[64, 64], null, 1e-6]], [[null, null, 1e-6]]])",
+     "CreateEelsRaster[0]: null IRectangleFloat (0x80070057)"},
+    {"PatternFactory", "{}", "CreateEelsRaster", R"([[[null, [0, 0, 1, 1], 1e-6]]])",
+     "CreateEelsRaster[0]: null ISize2DInt (0x80070057)"},
+    {"PatternFactory", "{}", "CreatePatternRenderingProperties",
+     R"([[[1e-8, 0, 0, 0, 0, 0, null, {"class": "PatternAlignments"}]], [[1e-8, 0, 0, 0, 0, 0, null, null]]])",
+     "CreatePatternRenderingProperties[0]: pIAlignmentsX object is null (0x80004003)"},
+    {"PatternFactory", "{}", "CreateRasterRenderingProperties",
+     R"([[[1e-8, 0, 0, {"class": "RasterAlignments"}, null]]])",
+     "CreateRasterRenderingProperties[0]: pIAlignmentsY object is null (0x80004003)"},
 };
 
 // The edges of the ranges above, and values some classes store unchecked.
@@ -258,6 +278,9 @@ const KeyValues kAccepted[] = {
     {"PatternBitmapFile", "{}", "MaxDwellTime", "[1e-9, 1e3]", nullptr},
     {"PatternRegularCrossSection", "{}", "SectionCount", "[1, 65536]", nullptr},
     {"PatternMultiPassCrossSection", "{}", "ScanRatio", "[1e-9, 1e9]", nullptr},
+    // The factory stores what the setters would refuse: equal range ends, no slew rate.
+    {"PatternFactory", "{}", "CreatePatternAlignments", "[[[[100, 100], 0]]]", nullptr},
+    {"PatternFactory", "{}", "CreateRasterAlignments", "[[[[5, 1], -1, -1, -1, -1]]]", nullptr},
 };
 #undef REFUSED
 #undef NULL_OBJECT

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <sstream>
+
 #include <chrono>
 #include <csignal>
 #include <sys/stat.h>
@@ -58,9 +61,19 @@ TEST(CommandLineTest, MisuseExitsTwoWithOneLine) {
         std::string error;
     };
     const std::string see = " (see beamweaver render --help)\n";
+    const std::string noCommand = "beamweaver: expected the command 'render', 'register', 'unregister' or "
+                                  "'classes' (see beamweaver --help)\n";
     const Case cases[] = {
-        {{}, "beamweaver: expected the command 'render' (see beamweaver --help)\n"},
-        {{"draw"}, "beamweaver: expected the command 'render' (see beamweaver --help)\n"},
+        {{}, noCommand},
+        {{"draw"}, noCommand},
+        {{"register", "--bogus"},
+         "beamweaver register: unknown option --bogus (see beamweaver register --help)\n"},
+        {{"classes", "extra"},
+         "beamweaver classes: unexpected argument extra (see beamweaver classes --help)\n"},
+        {{"unregister", "--registry"},
+         "beamweaver unregister: --registry needs a file name (see beamweaver unregister --help)\n"},
+        {{"register", "--registry=a", "--registry", "b"},
+         "beamweaver register: --registry is given twice (see beamweaver register --help)\n"},
         {{"render", "--bogus"}, "beamweaver render: unknown option --bogus" + see},
         {{"render", "--points"}, "beamweaver render: --points needs a file name" + see},
         {{"render", "--stream="}, "beamweaver render: --stream needs a file name" + see},
@@ -81,7 +94,7 @@ TEST(CommandLineTest, MisuseExitsTwoWithOneLine) {
     };
     for (const Case& c : cases) {
         const Parsed parsed = Parse(c.arguments);
-        EXPECT_FALSE(parsed.commandLine.render);
+        EXPECT_FALSE(parsed.commandLine.render || parsed.commandLine.server);
         EXPECT_EQ(parsed.commandLine.exitCode, kExitBadInput);
         EXPECT_EQ(parsed.err, c.error);
     }
@@ -112,6 +125,53 @@ TEST(ProgramTest, ExitStatusAndOutputsOfTheBuiltProgram) {
     EXPECT_EQ(err, "class: CoordinateFloat is not a pattern\n");
     EXPECT_FALSE(std::filesystem::exists(directory / "p.csv"));
     EXPECT_EQ(std::get<0>(RunProgram(directory, "render --bogus")), 2);
+}
+
+// register, classes and unregister on a fresh registry file: the classes read as registered in between,
+// and a file that is not a registry is refused by every command and left as it is.
+TEST(ProgramTest, RegistersListsAndUnregistersTheLibraryInTheRegistryGiven) {
+    ToolTest::TemporaryDirectory directory;
+    const std::string registry = directory / "registry.json";
+    const std::string option = " --registry '" + registry + "'";
+    const auto [registered, registerOut, registerErr] = RunProgram(directory, "register" + option);
+    ASSERT_EQ(registered, 0) << registerErr;
+    EXPECT_EQ(registerOut.rfind("registered ", 0), 0u) << registerOut;
+    EXPECT_NE(registerOut.find("libbeamweaver.so in " + registry + "\n"), std::string::npos) << registerOut;
+
+    // The blank-separated fields of the listing's line for a class.
+    const auto fieldsOf = [](const std::string& listing, const std::string& name) {
+        std::istringstream lines(listing);
+        std::vector<std::string> fields;
+        for (std::string line; std::getline(lines, line);) {
+            std::istringstream words(line);
+            fields.assign(std::istream_iterator<std::string>(words), std::istream_iterator<std::string>());
+            if (!fields.empty() && fields.front() == name)
+                return fields;
+        }
+        return std::vector<std::string>{};
+    };
+    const auto [listed, listing, listErr] = RunProgram(directory, "classes" + option);
+    ASSERT_EQ(listed, 0) << listErr;
+    EXPECT_EQ(listing.rfind("class ", 0), 0u);
+    EXPECT_EQ(fieldsOf(listing, "PatternSpotList"),
+              (std::vector<std::string>{"PatternSpotList", "Beamweaver.PatternSpotList",
+                                        "{ED9518F1-113F-426E-9332-AFD1D099489A}", "Both", "yes"}));
+    EXPECT_EQ(fieldsOf(listing, "PatternLine"),
+              (std::vector<std::string>{"PatternLine", "Beamweaver.PatternLine",
+                                        "{D62B8AB1-6877-4F6D-B8CD-EECEA2E937E1}", "Free", "yes"}));
+
+    ASSERT_EQ(std::get<0>(RunProgram(directory, "unregister" + option)), 0);
+    EXPECT_EQ(fieldsOf(std::get<1>(RunProgram(directory, "classes" + option)), "PatternLine").back(), "no");
+
+    ToolTest::WriteFile(directory / "registry.json", "not a registry");
+    for (const char* command : {"register", "unregister", "classes"}) {
+        const auto [status, out, err] = RunProgram(directory, command + option);
+        EXPECT_EQ(status, 2) << command;
+        EXPECT_EQ(out, "") << command;
+        EXPECT_EQ(err.rfind(std::string(command) + ": registry file " + registry + " is corrupt (", 0), 0u)
+            << err;
+        EXPECT_EQ(ToolTest::ReadFile(directory / "registry.json"), "not a registry");
+    }
 }
 
 // True once the process holds a descriptor on a file in the directory other than the job.

@@ -1,0 +1,54 @@
+// A client of the library as an in-process server: it never links the library. It finds the line
+// pattern by ProgID in the registry file (BEAMWEAVER_REGISTRY, or the user's default), which loads
+// libbeamweaver.so, renders a line across the field at a pitch of 0.01 and prints its point count.
+//
+//     beamweaver register
+//     beamweaver-registry-client
+//     points 145
+#include "platform/bstr.h"
+#include "platform/class_factory.h"
+#include "platform/server_loader.h"
+
+#include <beamweaver/shapes.h>
+
+#include <cstdio>
+
+namespace {
+
+int Fail(const char* step, HRESULT hr) {
+    std::fprintf(stderr, "%s failed (0x%08X)\n", step, static_cast<unsigned>(hr));
+    return 1;
+}
+
+int RenderLine() {
+    CLSID clsid{};
+    HRESULT hr = CLSIDFromProgID(CComBSTR(u"Beamweaver.PatternLine"), &clsid);
+    if (FAILED(hr))
+        return Fail("CLSIDFromProgID(Beamweaver.PatternLine)", hr);
+    CComPtr<IPatternLine> line;
+    hr = CoCreateInstance(clsid, nullptr, CLSCTX_ALL, IPatternLine::iid, reinterpret_cast<void**>(&line));
+    if (FAILED(hr))
+        return Fail("CoCreateInstance(PatternLine)", hr);
+    if (hr = line->put_Pitch(0.01); FAILED(hr))
+        return Fail("Pitch", hr);
+    CComPtr<IScanDefinition> definition;
+    if (hr = line->Render(&definition); FAILED(hr))
+        return Fail("Render", hr);
+    CComPtr<ISubPatternCollection> subPatterns;
+    std::uint32_t points = 0;
+    if (hr = definition->get_SubPatternCollection(&subPatterns); FAILED(hr))
+        return Fail("SubPatternCollection", hr);
+    if (hr = subPatterns->get_TotalPointCount(&points); FAILED(hr))
+        return Fail("TotalPointCount", hr);
+    std::printf("points %u\n", points);
+    return 0;
+}
+
+} // namespace
+
+int main() {
+    const int status = RenderLine();
+    // Every object is released by now, so the library may go.
+    CoFreeUnusedLibraries();
+    return status;
+}

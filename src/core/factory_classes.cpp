@@ -1,0 +1,13 @@
+#include "core/factory_classes.h"
+
+#include "core/pattern_factory.h"
+#include "module/class_creator.h"
+
+namespace Norvane::Lumis::Scanning {
+
+std::vector<ClassEntry> FactoryClassEntries() {
+    return {{CLSID_PatternFactory, "PatternFactory", "Beamweaver.PatternFactory", ThreadingModel::Free,
+             &CreateComObject<CPatternFactory>}};
+}
+
+} // namespace Norvane::Lumis::Scanning
