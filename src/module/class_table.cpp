@@ -14,6 +14,7 @@
 #include "shapes/cross_section_classes.h"
 #include "shapes/polygon_classes.h"
 #include "shapes/shape_classes.h"
+#include "sources/source_classes.h"
 
 #include <beamweaver/identifiers.h>
 
@@ -72,7 +73,7 @@ std::vector<ClassEntry> BuildClassTable() {
     for (auto part : {RenderingClassEntries(), StrategyClassEntries(), ShapeClassEntries(),
                       CircleClassEntries(), PolygonClassEntries(), ExclusionZoneClassEntries(),
                       ExclusionShapeClassEntries(), AcquisitionRasterClassEntries(), RendererClassEntries(),
-                      CrossSectionClassEntries(), SampledClassEntries()})
+                      CrossSectionClassEntries(), SampledClassEntries(), SourceClassEntries()})
         table.insert(table.end(), part.begin(), part.end());
     std::stable_sort(table.begin(), table.end(), [](const ClassEntry& a, const ClassEntry& b) {
         return TablePosition(a) < TablePosition(b);
