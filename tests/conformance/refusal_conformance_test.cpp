@@ -42,6 +42,12 @@ constexpr const char* kMembers =
     R"({"Add": [{"class": "BeamweaverElement", "Pattern": {"class": "PatternLine"}},
                                              {"class": "BeamweaverElement", "Pattern": {"class": "PatternRectangle",
                                               "Rectangle": [0.5, 0.5, 0.9, 0.9]}}]})";
+// Stream files of the sources suite's data.
+#define STREAM_DATA(name) "\"" BW_SOURCE_DIR "/tests/sources/data/" name "\""
+constexpr const char* kStreamSetup = "{\"Load\": [" STREAM_DATA("dac_two_points.str") "]}";
+constexpr const char* kRawMillSetup =
+    R"({"Pattern": {"class": "SubPatternCollection", "DwellTimeResolution": 1e-7,
+    "Add": [[{"class": "PatternPointList", "Points": [[100, 200, 5, 0]]}, 0, 10, 20, 3]]}})";
 constexpr const char* kShapeTriangle = R"({"AddPoint": [[0.1, 0.1], [0.5, 0.1], [0.1, 0.5]]})";
 
 const KeyValues kRefusals[] = {
@@ -207,6 +213,27 @@ const KeyValues kRefusals[] = {
      "ModifyPoint[0]: Point values not correct (0x80070057)"},
     {"ShapePolygon", kShapeTriangle, "ModifyPoint", "[[[3, [0.5, 0.5]]], [[-1, [0.5, 0.5]]]]",
      "ModifyPoint[0]: Index out of range (0x80070057)"},
+
+    // A failed load keeps the file loaded before: its points, name, dwells and resolution.
+    {"PatternStreamFile", kStreamSetup, "Load",
+     "[[" STREAM_DATA("space_before_comma.str") "], [" STREAM_DATA(
+         "blank_line_between.str") "], [" STREAM_DATA("missing.str") "], [" STREAM_DATA("") "]]",
+     "Load[0]: Invalid stream file (0x80070057)"},
+    {"PatternStreamFile", kStreamSetup, "Load", "[[" STREAM_DATA("dwell_zero.str") "]]",
+     "Load[0]: Invalid stream file: invalid dwell time. (0x80070057)"},
+    {"PatternStreamFile", kStreamSetup, "Load", "[[" STREAM_DATA("short_runs.str") "]]",
+     "Load[0]: Invalid stream file. Blanking signal frequency too high. (0x80070057)"},
+    {"PatternStreamFile", kStreamSetup, "Load", "[[" STREAM_DATA("dwell_below_tick.str") "]]",
+     "Load[0]: Invalid stream file. Dwell time out of range. (0x80070057)"},
+    {"PatternStreamFile", kStreamSetup, "TransformationMatrix", "[null]",
+     NULL_OBJECT("TransformationMatrix")},
+    {"PatternRawMillPoints", kRawMillSetup, "Pattern", "[null]",
+     "Pattern: SubPatternCollection object is null (0x80070057)"},
+    {"PatternRawMillPoints", kRawMillSetup, "Pattern",
+     R"([{"class": "SubPatternCollection", "DwellTimeResolution": 0}, {"class": "SubPatternCollection"}])",
+     "Pattern: Invalid DwellTimeBase (0x80070057)"},
+    {"PatternRawMillPoints", kRawMillSetup, "EnableGatePulse", "[true]",
+     "EnableGatePulse: value refused (0x80004001)"},
 };
 
 // The edges of the ranges above, and values some classes store unchecked.
@@ -236,6 +263,10 @@ const KeyValues kAccepted[] = {
     // Every 32-bit count from 1 is a point count a list takes; the axes store any value.
     {"PatternWobble", "{}", "Count", "[1, 2147483647]", nullptr},
     {"PatternStep", "{}", "Delay", "[-1, 1e300]", nullptr},
+    // CR LF line ends and white-space lines at the end; a file without points.
+    {"PatternStreamFile", kStreamSetup, "Load",
+     "[[" STREAM_DATA("crlf_trailing_blank_lines.str") "], [" STREAM_DATA("no_points.str") "]]", nullptr},
+    {"PatternRawMillPoints", kRawMillSetup, "EnableGatePulse", "[false]", nullptr},
     {"PatternRegularCrossSection", "{}", "SectionCount", "[1, 65536]", nullptr},
     {"PatternMultiPassCrossSection", "{}", "ScanRatio", "[1e-9, 1e9]", nullptr},
 };
