@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstring>
 #include <stdexcept>
+#include <string>
 #include <system_error>
 
 namespace Norvane::Lumis::Scanning {
@@ -208,7 +209,8 @@ class Parser {
         if (point.dwellCount < 1)
             Refuse(kInvalidDwell);
         if (contents_.points.size() >= maxPoints_)
-            Refuse(kInvalid);
+            throw std::invalid_argument("Invalid stream file: more than " + std::to_string(maxPoints_) +
+                                        " points");
         point.blanked = beamOn == 0;
         contents_.points.push_back(point);
         const double dwell = point.dwellCount * contents_.header.dwellUnit;

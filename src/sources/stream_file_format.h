@@ -51,8 +51,9 @@ struct StreamFileText {
 };
 
 // Parses a whole stream file. Refusals throw std::invalid_argument with the format's messages:
-// "Invalid stream file" for a malformed header, repeat or count line, a malformed point line, a bit depth
-// of 0 modulo 32 without dac (its scale would divide by zero) or more than maxPoints point lines;
+// "Invalid stream file" for a malformed header, repeat or count line, a malformed point line or a bit depth
+// of 0 modulo 32 without dac (its scale would divide by zero); "Invalid stream file: more than <maxPoints>
+// points" for a file a rendering could not hold;
 // "Invalid stream file: invalid dwell time." for a dwell count below 1; "Invalid stream file. Blanking
 // signal frequency too high." when beam-on runs were closed at least twice and one of them lasted under
 // 5 us. The first reservation holds at most one point per 6 bytes of text, whatever the count line claims.

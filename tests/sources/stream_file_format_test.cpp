@@ -183,7 +183,7 @@ TEST(StreamFileFormat, AnEmptyFileReportsNoDwellAndMorePointsThanAllowedAreRefus
     EXPECT_TRUE(empty.points.empty());
     EXPECT_EQ(empty.minDwell, 0.0);
     EXPECT_EQ(empty.maxDwell, 0.0);
-    EXPECT_EQ(RefusalOf("s\n1\n3\n1 0 0\n1 0 0\n1 0 0\n", 2), kInvalid);
+    EXPECT_EQ(RefusalOf("s\n1\n3\n1 0 0\n1 0 0\n1 0 0\n", 2), "Invalid stream file: more than 2 points");
     EXPECT_EQ(Parse("s\n1\n3\n1 0 0\n1 0 0\n", 2).points.size(), 2u);
 }
 
