@@ -192,15 +192,15 @@ TEST(ClassTable, EntriesFollowThePublishedOrder) {
     std::string names;
     for (const ClassEntry& entry : Lumis::Scanning::BeamweaverClassTable())
         names += std::string(names.empty() ? "" : " ") + entry.name;
-    EXPECT_EQ(
-        names,
-        "RasterScan RasterAlignments PatternAlignments RasterRenderingProperties "
-        "PatternRenderingProperties PatternRectangle PatternCircle PatternLine PatternSpot "
-        "PatternSpotList BeamweaverElement BeamweaverCollection PatternPolygon PatternRegularCrossSection "
-        "PatternMultiPassCrossSection ScanStrategyRaster "
-        "ScanStrategyRectangular "
-        "ScanStrategyCircular ExclusionZone ShapeRectangle ShapeCircle ShapePolygon EelsRaster "
-        "PatternStep PatternWobble SqtRaster PatternSpotListItem PatternSpotList2");
+    EXPECT_EQ(names,
+              "RasterScan RasterAlignments PatternAlignments RasterRenderingProperties "
+              "PatternRenderingProperties PatternRectangle PatternCircle PatternLine PatternSpot "
+              "PatternSpotList BeamweaverElement BeamweaverCollection PatternStreamFile PatternRawMillPoints "
+              "PatternPolygon PatternRegularCrossSection "
+              "PatternMultiPassCrossSection ScanStrategyRaster "
+              "ScanStrategyRectangular "
+              "ScanStrategyCircular ExclusionZone ShapeRectangle ShapeCircle ShapePolygon EelsRaster "
+              "PatternStep PatternWobble SqtRaster PatternSpotListItem PatternSpotList2");
 }
 
 using namespace Lumis;
