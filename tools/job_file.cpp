@@ -2,6 +2,7 @@
 
 #include "platform/class_factory.h"
 #include "tools/automation_object.h"
+#include "tools/job_points.h"
 #include "tools/json_value.h"
 #include "tools/library_call.h"
 #include "tools/tool_error.h"
@@ -253,6 +254,10 @@ CComPtr<IUnknown> ApplyKeys(CComPtr<IUnknown> object, const Json& job, const std
     for (const auto& [key, value] : job.items()) {
         if (key == "class")
             continue;
+        if (IsPointRecordsKey(object, key)) {
+            ApplyPointRecords(object, value, Child(path, key));
+            continue;
+        }
         if (CComPtr<IUnknown> next = ApplyKey(*target, key, value, Child(path, key))) {
             object = next;
             target.emplace(object, Child(path, key));

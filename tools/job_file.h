@@ -15,6 +15,7 @@
 // current object takes the nested keys or the array of values and is not put back; "class" cannot be
 // given there.
 // A key naming a method with one argument takes an array and calls the method once per element.
+// A point list takes "Points": [[x, y, dwell, flags], ...], its records in order (job_points.h).
 #pragma once
 
 #include "tools/job_json.h"

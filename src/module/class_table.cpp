@@ -17,6 +17,7 @@
 #include "shapes/cross_section_classes.h"
 #include "shapes/polygon_classes.h"
 #include "shapes/shape_classes.h"
+#include "sources/source_classes.h"
 
 #include <beamweaver/identifiers.h>
 
@@ -76,7 +77,7 @@ std::vector<ClassEntry> BuildClassTable() {
                       CircleClassEntries(), PolygonClassEntries(), ExclusionZoneClassEntries(),
                       ExclusionShapeClassEntries(), AcquisitionRasterClassEntries(), BitmapClassEntries(),
                       RendererClassEntries(), CrossSectionClassEntries(), SampledClassEntries(),
-                      FactoryClassEntries()})
+                      FactoryClassEntries(), SourceClassEntries()})
         table.insert(table.end(), part.begin(), part.end());
     std::stable_sort(table.begin(), table.end(), [](const ClassEntry& a, const ClassEntry& b) {
         return TablePosition(a) < TablePosition(b);

@@ -255,6 +255,33 @@ const PatternCase kPatterns[] = {
      .nullTargetMessage = u"null pattern",
      .exclusionAware = false,
      .renderErrorInterface = &IID_IPatternWobble},
+    // 2 us, 3 us, 4 us (blanked) and 2 us points of a 12-bit file, played twice: the pre-blanking point and
+    // the asymmetry point before them, 6 points in one sub pattern. The loop time is one pass.
+    {.name = "PatternStreamFile",
+     .job = "{\"Load\": [\"" BW_SOURCE_DIR "/tests/sources/data/conformance.str\"],"
+            R"(
+                "TransformationMatrix": [0.9, 0.1, 0.02, -0.1, 0.9, 0.03], "AcquisitionUpdateInterval": 0.5,
+                "EnableGatePulse": true, "ScanSynchronizationSource": 1,
+                "RenderingProperties": {"PreBlankingTime": 3e-6}})",
+     .points = 6,
+     .subPatterns = 1,
+     .invalidJob = nullptr,
+     .invalidDescription = u"",
+     .loopsPlayed = 2.0},
+    // Two points at offsets (10, 20), played 3 times, from the client's own collection. Its rendering does
+    // not
+    // use the synchronization source, and copies leave it.
+    {.name = "PatternRawMillPoints",
+     .job = R"({"Pattern": {"class": "SubPatternCollection", "DwellTimeResolution": 1e-7,
+                            "Add": [[{"class": "PatternPointList", "Points": [[20000, 30000, 5, 1],
+                                     [40000, 30000, 7, 1]]}, 0, 10, 20, 3]]},
+                "AcquisitionUpdateInterval": 0.5, "AllowSubPatternNavigation": true,
+                "BlankBeamBetweenSubPatterns": true, "ScanSynchronizationSource": 1})",
+     .points = 2,
+     .subPatterns = 1,
+     .invalidJob = "{}",
+     .invalidDescription = u"SubPatternCollection object is null",
+     .notCopied = {"ScanSynchronizationSource"}},
 };
 
 CComPtr<IPattern> Build(const char* className, const std::string& job) {

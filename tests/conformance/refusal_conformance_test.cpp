@@ -43,6 +43,12 @@ constexpr const char* kMembers =
                                              {"class": "BeamweaverElement", "Pattern": {"class": "PatternRectangle",
                                               "Rectangle": [0.5, 0.5, 0.9, 0.9]}}]})";
 constexpr const char* kLoadedBitmap = R"({"Load": [")" BW_SOURCE_DIR R"(/examples/bitmap_gradient.bmp"]})";
+// Stream files of the sources suite's data.
+#define STREAM_DATA(name) "\"" BW_SOURCE_DIR "/tests/sources/data/" name "\""
+constexpr const char* kStreamSetup = "{\"Load\": [" STREAM_DATA("dac_two_points.str") "]}";
+constexpr const char* kRawMillSetup =
+    R"({"Pattern": {"class": "SubPatternCollection", "DwellTimeResolution": 1e-7,
+    "Add": [[{"class": "PatternPointList", "Points": [[100, 200, 5, 0]]}, 0, 10, 20, 3]]}})";
 constexpr const char* kShapeTriangle = R"({"AddPoint": [[0.1, 0.1], [0.5, 0.1], [0.1, 0.5]]})";
 
 const KeyValues kRefusals[] = {
@@ -242,6 +248,27 @@ const KeyValues kRefusals[] = {
     {"PatternFactory", "{}", "CreateRasterRenderingProperties",
      R"([[[1e-8, 0, 0, {"class": "RasterAlignments"}, null]]])",
      "CreateRasterRenderingProperties[0]: pIAlignmentsY object is null (0x80004003)"},
+
+    // A failed load keeps the file loaded before: its points, name, dwells and resolution.
+    {"PatternStreamFile", kStreamSetup, "Load",
+     "[[" STREAM_DATA("space_before_comma.str") "], [" STREAM_DATA(
+         "blank_line_between.str") "], [" STREAM_DATA("missing.str") "], [" STREAM_DATA("") "]]",
+     "Load[0]: Invalid stream file (0x80070057)"},
+    {"PatternStreamFile", kStreamSetup, "Load", "[[" STREAM_DATA("dwell_zero.str") "]]",
+     "Load[0]: Invalid stream file: invalid dwell time. (0x80070057)"},
+    {"PatternStreamFile", kStreamSetup, "Load", "[[" STREAM_DATA("short_runs.str") "]]",
+     "Load[0]: Invalid stream file. Blanking signal frequency too high. (0x80070057)"},
+    {"PatternStreamFile", kStreamSetup, "Load", "[[" STREAM_DATA("dwell_below_tick.str") "]]",
+     "Load[0]: Invalid stream file. Dwell time out of range. (0x80070057)"},
+    {"PatternStreamFile", kStreamSetup, "TransformationMatrix", "[null]",
+     NULL_OBJECT("TransformationMatrix")},
+    {"PatternRawMillPoints", kRawMillSetup, "Pattern", "[null]",
+     "Pattern: SubPatternCollection object is null (0x80070057)"},
+    {"PatternRawMillPoints", kRawMillSetup, "Pattern",
+     R"([{"class": "SubPatternCollection", "DwellTimeResolution": 0}, {"class": "SubPatternCollection"}])",
+     "Pattern: Invalid DwellTimeBase (0x80070057)"},
+    {"PatternRawMillPoints", kRawMillSetup, "EnableGatePulse", "[true]",
+     "EnableGatePulse: value refused (0x80004001)"},
 };
 
 // The edges of the ranges above, and values some classes store unchecked.
@@ -276,6 +303,10 @@ const KeyValues kAccepted[] = {
     {"PatternBitmapFile", kLoadedBitmap, "Rectangle", "[[0.5, 0, 0.5, 1], [0, 0.25, 1, 0.25]]", nullptr},
     {"PatternBitmapFile", "{}", "ScanStrategy", R"([{"LineScanOrientation": 2, "ScanType": 5}])", nullptr},
     {"PatternBitmapFile", "{}", "MaxDwellTime", "[1e-9, 1e3]", nullptr},
+    // CR LF line ends and white-space lines at the end; a file without points.
+    {"PatternStreamFile", kStreamSetup, "Load",
+     "[[" STREAM_DATA("crlf_trailing_blank_lines.str") "], [" STREAM_DATA("no_points.str") "]]", nullptr},
+    {"PatternRawMillPoints", kRawMillSetup, "EnableGatePulse", "[false]", nullptr},
     {"PatternRegularCrossSection", "{}", "SectionCount", "[1, 65536]", nullptr},
     {"PatternMultiPassCrossSection", "{}", "ScanRatio", "[1e-9, 1e9]", nullptr},
     // The factory stores what the setters would refuse: equal range ends, no slew rate.

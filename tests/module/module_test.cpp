@@ -196,7 +196,7 @@ TEST(ClassTable, EntriesFollowThePublishedOrder) {
         names,
         "RasterScan RasterAlignments PatternAlignments RasterRenderingProperties "
         "PatternRenderingProperties PatternRectangle PatternCircle PatternLine PatternSpot "
-        "PatternSpotList BeamweaverElement BeamweaverCollection PatternBitmapFile PatternFactory PatternPolygon PatternRegularCrossSection "
+        "PatternSpotList BeamweaverElement BeamweaverCollection PatternStreamFile PatternBitmapFile PatternRawMillPoints PatternFactory PatternPolygon PatternRegularCrossSection "
         "PatternMultiPassCrossSection ScanStrategyRaster "
         "ScanStrategyRectangular "
         "ScanStrategyCircular ExclusionZone ShapeRectangle ShapeCircle ShapePolygon EelsRaster "

@@ -264,9 +264,14 @@ TEST_F(RenderCommandTest, TheReportCarriesTheScanDefinitionsSwitches) {
     EXPECT_EQ(raster["blank_beam_between_sub_patterns"], nullptr);
 }
 
-// Without a job the built-in example renders: the dwell ramp example file. Jobs name their files (bitmaps)
-// relative to the repository's root, where the examples are run from.
+// Without a job the built-in example renders: the dwell ramp example file. Examples name their data files
+// relative to the repository's root, where they are run from.
 TEST_F(RenderCommandTest, EveryExampleJobRendersValid) {
+    const struct RunFromRoot {
+        std::filesystem::path previous = std::filesystem::current_path();
+        RunFromRoot() { std::filesystem::current_path(BW_SOURCE_DIR); }
+        ~RunFromRoot() { std::filesystem::current_path(previous); }
+    } root;
     EXPECT_EQ(Json::parse(BuiltinExampleJob()), Json::parse(ReadFile(kExamples / "line_dwell_ramp.json")));
     EXPECT_EQ(Render(RenderOptions{}).exitCode, kExitSuccess);
     const std::filesystem::path previous = std::filesystem::current_path();
