@@ -14,6 +14,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Norvane::testing {
@@ -37,6 +38,57 @@ inline std::vector<PatternPoint> PointsOf(IScanDefinition* definition, std::int3
     CheckResult(entry->get_PointList(&list));
     const auto points = Lumis::Scanning::PointBufferView(list).Points();
     return {points.begin(), points.end()};
+}
+
+// One sub pattern of a rendering: its list, placement, repeat count and points.
+struct RenderedSubPattern {
+    IPatternPointList* list = nullptr; // identifies the template; held by the scan definition
+    std::uint16_t offsetX = 0;
+    std::uint16_t offsetY = 0;
+    std::uint32_t repeats = 0;
+    std::vector<PatternPoint> points;
+};
+
+// What a scan definition holds: every sub pattern and the values of the collection and the definition.
+struct Rendering {
+    CComPtr<IScanDefinition> definition;
+    double resolution = 0.0;
+    std::uint32_t gatePulseIdleTicks = 0;
+    std::uint32_t acquisitionUpdatePoints = 0;
+    std::vector<RenderedSubPattern> subPatterns;
+};
+
+inline Rendering ReadRendering(IScanDefinition* definition) {
+    Rendering rendering;
+    rendering.definition = definition;
+    CComPtr<ISubPatternCollection> collection;
+    CheckResult(definition->get_SubPatternCollection(&collection));
+    CheckResult(collection->get_DwellTimeResolution(&rendering.resolution));
+    CheckResult(definition->get_GatePulseIdleTicks(&rendering.gatePulseIdleTicks));
+    CheckResult(definition->get_AcquisitionUpdatePoints(&rendering.acquisitionUpdatePoints));
+    std::int32_t count = 0;
+    CheckResult(collection->get_Count(&count));
+    for (std::int32_t i = 0; i < count; ++i) {
+        CComPtr<ISubPattern> entry;
+        CComPtr<IPatternPointList> list;
+        RenderedSubPattern sub;
+        CheckResult(collection->Item(i, &entry));
+        CheckResult(entry->get_PointList(&list));
+        CheckResult(entry->get_OffsetX(&sub.offsetX));
+        CheckResult(entry->get_OffsetY(&sub.offsetY));
+        CheckResult(entry->get_RepeatCount(&sub.repeats));
+        sub.list = list.Get();
+        sub.points = PointsOf(definition, i);
+        rendering.subPatterns.push_back(std::move(sub));
+    }
+    return rendering;
+}
+
+// Renders the pattern, which must succeed, and reads the whole rendering back.
+inline Rendering Render(IPattern* pattern) {
+    CComPtr<IScanDefinition> definition;
+    EXPECT_EQ(pattern->Render(&definition), S_OK);
+    return definition ? ReadRendering(definition) : Rendering{};
 }
 
 // Renders the pattern (which must succeed) and returns the points of its first sub pattern.

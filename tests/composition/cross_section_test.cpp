@@ -163,39 +163,20 @@ TEST(MultiPassPlan, RefusesWedgesWithoutLinesOrWithTooManyPasses) {
 
 // ---- the patterns ----
 
-struct Scan {
-    double resolution = 0.0;
-    std::uint32_t updatePoints = 0;
-    VARIANT_BOOL navigation = VARIANT_FALSE;
-    VARIANT_BOOL blankBetween = VARIANT_FALSE;
-    std::vector<std::uint32_t> repeats;
-    std::vector<std::vector<PatternPoint>> points;
-};
+// Whether the scan device may move between the sub patterns, and whether it blanks there.
+std::pair<VARIANT_BOOL, VARIANT_BOOL> NavigationOf(const Rendering& rendering) {
+    auto definition = QueryAs<IPatternScanDefinition>(rendering.definition.Get());
+    std::pair<VARIANT_BOOL, VARIANT_BOOL> navigation{VARIANT_FALSE, VARIANT_FALSE};
+    CheckResult(definition->get_AllowSubPatternNavigation(&navigation.first));
+    CheckResult(definition->get_BlankBeamBetweenSubPatterns(&navigation.second));
+    return navigation;
+}
 
-Scan ScanOf(IPattern* pattern) {
-    CComPtr<IScanDefinition> definition;
-    EXPECT_EQ(pattern->Render(&definition), S_OK);
-    Scan scan;
-    if (!definition)
-        return scan;
-    CComPtr<ISubPatternCollection> collection;
-    CheckResult(definition->get_SubPatternCollection(&collection));
-    CheckResult(collection->get_DwellTimeResolution(&scan.resolution));
-    CheckResult(definition->get_AcquisitionUpdatePoints(&scan.updatePoints));
-    auto patternDefinition = QueryAs<IPatternScanDefinition>(definition.Get());
-    CheckResult(patternDefinition->get_AllowSubPatternNavigation(&scan.navigation));
-    CheckResult(patternDefinition->get_BlankBeamBetweenSubPatterns(&scan.blankBetween));
-    std::int32_t count = 0;
-    CheckResult(collection->get_Count(&count));
-    for (std::int32_t i = 0; i < count; ++i) {
-        CComPtr<ISubPattern> entry;
-        CheckResult(collection->Item(i, &entry));
-        std::uint32_t repeats = 0;
-        CheckResult(entry->get_RepeatCount(&repeats));
-        scan.repeats.push_back(repeats);
-        scan.points.push_back(PointsOf(definition, i));
-    }
-    return scan;
+std::vector<std::uint32_t> RepeatsOf(const Rendering& rendering) {
+    std::vector<std::uint32_t> repeats;
+    for (const auto& sub : rendering.subPatterns)
+        repeats.push_back(sub.repeats);
+    return repeats;
 }
 
 class CrossSectionTest : public LibraryTest {
@@ -221,17 +202,16 @@ class CrossSectionTest : public LibraryTest {
 TEST_F(CrossSectionTest, OneSectionRendersTheRectangleOnceWithoutNavigation) {
     auto staircase = Staircase(1);
     CheckResult(staircase->put_AcquisitionUpdateInterval(0.5));
-    const Scan scan = ScanOf(staircase);
+    const Rendering scan = Render(staircase);
     auto rectangle = CreateInstance<IPatternRectangle>(CLSID_PatternRectangle);
     CheckResult(rectangle->put_Rectangle(CreateRectangleFloat(kSquare)));
     CheckResult(rectangle->put_BeginDwellTime(2e-6));
     CheckResult(rectangle->put_EndDwellTime(2e-6));
-    ASSERT_EQ(scan.points.size(), 1u);
-    EXPECT_EQ(ToString(scan.points[0]), ToString(RenderedPoints(rectangle)));
-    EXPECT_EQ(scan.repeats, std::vector<std::uint32_t>{1});
-    EXPECT_EQ(scan.updatePoints, 250000u); // 0.5 / 2e-6
-    EXPECT_EQ(scan.navigation, VARIANT_FALSE);
-    EXPECT_EQ(scan.blankBetween, VARIANT_FALSE);
+    ASSERT_EQ(scan.subPatterns.size(), 1u);
+    EXPECT_EQ(ToString(scan.subPatterns[0].points), ToString(RenderedPoints(rectangle)));
+    EXPECT_EQ(RepeatsOf(scan), std::vector<std::uint32_t>{1});
+    EXPECT_EQ(scan.acquisitionUpdatePoints, 250000u); // 0.5 / 2e-6
+    EXPECT_EQ(NavigationOf(scan), std::make_pair(VARIANT_FALSE, VARIANT_FALSE));
 }
 
 // DwellTime first, the target resolution after it: 2e-6 s counts 20 ticks of 1e-7 s, and the output says
@@ -241,11 +221,11 @@ TEST_F(CrossSectionTest, TheStaircaseTakesItsResolutionAtRender) {
     PatternRenderingSettings settings;
     settings.targetDwellTimeResolution = 1e-7;
     CheckResult(staircase->put_RenderingProperties(MakePatternRenderingProperties(settings)));
-    const Scan scan = ScanOf(staircase);
+    const Rendering scan = Render(staircase);
     EXPECT_DOUBLE_EQ(scan.resolution, 1e-7);
-    ASSERT_EQ(scan.points.size(), 2u);
-    for (const auto& points : scan.points)
-        for (const PatternPoint& p : points)
+    ASSERT_EQ(scan.subPatterns.size(), 2u);
+    for (const auto& sub : scan.subPatterns)
+        for (const PatternPoint& p : sub.points)
             if (p.flags == PointFlag_Acquire) {
                 EXPECT_EQ(p.dwell, 20);
             }
@@ -270,18 +250,17 @@ TEST_F(CrossSectionTest, TheWedgePlaysEachLineItsPassesAndAllowsNavigation) {
     CheckResult(wedge->put_AcquisitionUpdateInterval(6e-3));
     for (VARIANT_BOOL blank : {VARIANT_TRUE, VARIANT_FALSE}) {
         CheckResult(wedge->put_BlankBeamBetweenLines(blank));
-        const Scan scan = ScanOf(wedge);
-        EXPECT_EQ(scan.repeats, (std::vector<std::uint32_t>{2, 2, 3, 3, 4}));
-        EXPECT_EQ(scan.updatePoints, 1000u);
-        EXPECT_EQ(scan.navigation, VARIANT_TRUE);
-        EXPECT_EQ(scan.blankBetween, blank);
+        const Rendering scan = Render(wedge);
+        EXPECT_EQ(RepeatsOf(scan), (std::vector<std::uint32_t>{2, 2, 3, 3, 4}));
+        EXPECT_EQ(scan.acquisitionUpdatePoints, 1000u);
+        EXPECT_EQ(NavigationOf(scan), std::make_pair(VARIANT_BOOL{VARIANT_TRUE}, blank));
     }
     // There and back: each line holds its 4 points twice, with three lead-in and lead-out points.
     CheckResult(wedge->put_ScanType(ScanType_Serpentine));
-    const Scan serpentine = ScanOf(wedge);
-    EXPECT_EQ(serpentine.repeats, (std::vector<std::uint32_t>{1, 1, 1, 1, 2}));
-    ASSERT_FALSE(serpentine.points.empty());
-    EXPECT_EQ(serpentine.points[0].size(), 2 * ScanOf(Wedge()).points[0].size() - 3);
+    const Rendering serpentine = Render(wedge);
+    EXPECT_EQ(RepeatsOf(serpentine), (std::vector<std::uint32_t>{1, 1, 1, 1, 2}));
+    ASSERT_FALSE(serpentine.subPatterns.empty());
+    EXPECT_EQ(serpentine.subPatterns[0].points.size(), 2 * Render(Wedge()).subPatterns[0].points.size() - 3);
 }
 
 TEST_F(CrossSectionTest, AWedgeWithoutLinesFailsEveryTimeItIsAsked) {

@@ -29,17 +29,6 @@ using Norvane::CreateInstance;
 
 namespace {
 
-struct SubPattern {
-    std::vector<PatternPoint> points;
-    std::uint32_t repeats = 0;
-};
-
-struct Output {
-    double resolution = 0.0;
-    std::uint32_t updatePoints = 0;
-    std::vector<SubPattern> subPatterns;
-};
-
 class RendererTest : public LibraryTest {
   public:
     static CComPtr<IPatternRectangle> Rectangle(const RectangleFloat& area, double dwell = 1e-6) {
@@ -66,27 +55,6 @@ class RendererTest : public LibraryTest {
         for (const auto& element : elements)
             CheckResult(collection->Add(element));
         return collection;
-    }
-    static Output Render(IPattern* pattern) {
-        CComPtr<IScanDefinition> definition;
-        EXPECT_EQ(pattern->Render(&definition), S_OK);
-        Output output;
-        if (!definition)
-            return output;
-        CComPtr<ISubPatternCollection> collection;
-        CheckResult(definition->get_SubPatternCollection(&collection));
-        CheckResult(collection->get_DwellTimeResolution(&output.resolution));
-        CheckResult(definition->get_AcquisitionUpdatePoints(&output.updatePoints));
-        std::int32_t count = 0;
-        CheckResult(collection->get_Count(&count));
-        for (std::int32_t i = 0; i < count; ++i) {
-            CComPtr<ISubPattern> entry;
-            CheckResult(collection->Item(i, &entry));
-            SubPattern sub{PointsOf(definition, i), 0};
-            CheckResult(entry->get_RepeatCount(&sub.repeats));
-            output.subPatterns.push_back(sub);
-        }
-        return output;
     }
     static std::u16string Description(IPattern* pattern) {
         CComPtr<IPatternValidationResult> result;
@@ -119,7 +87,7 @@ TEST_F(RendererTest, RepeatCountsMultiplyThroughNestedCollections) {
     auto rectangle = Rectangle({0.2, 0.2, 0.4, 0.4});
     auto inner = Collection({Element(rectangle, 2)});
     auto outer = Collection({Element(inner, 3)});
-    const Output output = Render(outer);
+    const Rendering output = Render(outer);
     ASSERT_EQ(output.subPatterns.size(), 1u);
     EXPECT_EQ(output.subPatterns[0].repeats, 6u); // 3 x 2, the points stay one list
     double rectangleTime = 0.0, outerTime = 0.0;
@@ -141,7 +109,7 @@ TEST_F(RendererTest, RepeatCountsMultiplyThroughNestedCollections) {
 TEST_F(RendererTest, EveryMemberCountsItsTicksInTheResolutionTheOutputReports) {
     auto collection = Collection(
         {Element(Rectangle({0.1, 0.1, 0.2, 0.2}, 2e-6)), Element(Rectangle({0.5, 0.5, 0.6, 0.6}, 1e-3))});
-    const Output output = Render(collection);
+    const Rendering output = Render(collection);
     EXPECT_DOUBLE_EQ(output.resolution, 4e-7);
     ASSERT_EQ(output.subPatterns.size(), 2u);
     EXPECT_EQ(ExposingDwells(output.subPatterns[0].points), std::vector<std::uint16_t>{5});
@@ -159,10 +127,10 @@ TEST_F(RendererTest, AMemberCountingInAnotherTickIsConvertedExactlyOrRefused) {
         CheckResult(list->Add(CreateCoordinate({0.75, 0.5})));
         return list;
     };
-    const Output output = Render(Collection({Element(spots(4))}));
+    const Rendering output = Render(Collection({Element(spots(4))}));
     EXPECT_DOUBLE_EQ(output.resolution, 2.5e-8);
     ASSERT_EQ(output.subPatterns.size(), 2u);
-    for (const SubPattern& sub : output.subPatterns)
+    for (const RenderedSubPattern& sub : output.subPatterns)
         EXPECT_EQ(ExposingDwells(sub.points), std::vector<std::uint16_t>{10});
 
     CComPtr<IScanDefinition> definition;
@@ -282,7 +250,7 @@ TEST_F(RendererTest, SettingsOfTheCollectionReachTheMembersButTheirBlankingStays
 
 TEST_F(RendererTest, ExclusionMembersCutTheirAreaOutOfTheOthersAndCopiesKeepTheirMark) {
     auto collection = Collection({Element(Rectangle(kField)), Element(Exclusion(kHole))});
-    const Output output = Render(collection);
+    const Rendering output = Render(collection);
     ASSERT_EQ(output.subPatterns.size(), 2u);
     EXPECT_EQ(ExposingCount(output.subPatterns[0].points), 72u);
     // The exclusion's own points are blanked at 40 ticks, read as lead-in blanks with nothing before
@@ -291,18 +259,18 @@ TEST_F(RendererTest, ExclusionMembersCutTheirAreaOutOfTheOthersAndCopiesKeepThei
 
     CComPtr<IPattern> clone;
     ASSERT_EQ(QueryAs<ICloneablePattern>(collection.Get())->Clone(&clone), S_OK);
-    const Output cloned = Render(clone);
+    const Rendering cloned = Render(clone);
     ASSERT_EQ(cloned.subPatterns.size(), 2u);
     EXPECT_EQ(ToString(cloned.subPatterns[0].points), ToString(output.subPatterns[0].points));
 }
 
 // A member wholly inside the hole leaves no point at all: no mean dwell, so no update points.
 TEST_F(RendererTest, AnOutputWithoutPointsHasNoAcquisitionUpdatePoints) {
-    const Output output =
+    const Rendering output =
         Render(Collection({Element(Rectangle({0.35, 0.35, 0.55, 0.55})), Element(Exclusion(kHole))}));
     ASSERT_EQ(output.subPatterns.size(), 2u);
     EXPECT_TRUE(output.subPatterns[0].points.empty());
-    EXPECT_EQ(output.updatePoints, 0u);
+    EXPECT_EQ(output.acquisitionUpdatePoints, 0u);
 }
 
 TEST_F(RendererTest, RemovingAMemberClearsItsZoneWhileClearingKeepsIt) {
@@ -335,7 +303,7 @@ TEST_F(RendererTest, TheSameElementTwiceRendersTwiceAndIndicesAreRefusedWithoutE
     auto element = Element(Rectangle({0.2, 0.2, 0.4, 0.4}));
     auto other = Element(Rectangle({0.5, 0.5, 0.7, 0.7}));
     auto collection = Collection({element, other, element});
-    const Output output = Render(collection);
+    const Rendering output = Render(collection);
     ASSERT_EQ(output.subPatterns.size(), 3u);
     EXPECT_EQ(ToString(output.subPatterns[2].points), ToString(output.subPatterns[0].points));
     std::int32_t index = -1;

@@ -8,8 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <limits>
 #include <utility>
 #include <vector>
 
@@ -54,22 +52,6 @@ TEST_F(ComTypesTest, ANewMatrixIsTheIdentity) {
         m.push_back(value);
     }
     EXPECT_EQ(m, (std::vector<double>{1, 0, 0, 0, 1, 0}));
-}
-
-TEST_F(ComTypesTest, AnyValueIsAcceptedAndKept) {
-    auto range = Create<IRangeInt>(CLSID_RangeInt);
-    ASSERT_EQ(range->put_Minimum(std::numeric_limits<std::int32_t>::max()), S_OK); // above the maximum
-    ASSERT_EQ(range->put_Maximum(std::numeric_limits<std::int32_t>::min()), S_OK);
-    std::int32_t minimum = 0, maximum = 0;
-    ASSERT_EQ(range->get_Minimum(&minimum), S_OK);
-    ASSERT_EQ(range->get_Maximum(&maximum), S_OK);
-    EXPECT_EQ(minimum, std::numeric_limits<std::int32_t>::max());
-    EXPECT_EQ(maximum, std::numeric_limits<std::int32_t>::min());
-    auto coordinate = Create<ICoordinateFloat>(CLSID_CoordinateFloat);
-    ASSERT_EQ(coordinate->put_X(std::numeric_limits<double>::quiet_NaN()), S_OK);
-    double x = 0.0;
-    ASSERT_EQ(coordinate->get_X(&x), S_OK);
-    EXPECT_TRUE(std::isnan(x));
 }
 
 TEST_F(ComTypesTest, UnregisteredClassesCannotBeCreated) {

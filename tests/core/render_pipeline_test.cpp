@@ -7,13 +7,16 @@
 #include "common/pattern_test_support.h"
 
 #include <new>
+#include <tuple>
 #include <vector>
 
 using namespace Norvane::Lumis;
 using namespace Norvane::Lumis::Scanning;
 using namespace Norvane::Lumis::Scanning::Testing;
-using Norvane::testing::PointsOf;
+using Norvane::testing::Render;
 using Norvane::testing::RenderedPoints;
+using Norvane::testing::RenderedSubPattern;
+using Norvane::testing::Rendering;
 using Norvane::testing::ToString;
 
 namespace {
@@ -26,8 +29,7 @@ class RenderPipelineTest : public Norvane::testing::LibraryTest {
 
 // Relative (0,0), (0.5,0.5), (1,1) on the 16384..49152 field with 1e-6 s dwell at 2.5e-8 s: 40 ticks each.
 TEST_F(RenderPipelineTest, OneSubPatternWithLeadInPointsAndPostBlanking) {
-    CComPtr<IScanDefinition> definition;
-    ASSERT_EQ(pattern->Render(&definition), S_OK);
+    const Rendering rendering = Render(pattern);
     const std::vector<PatternPoint> expected{
         MakePoint(16384, 16384, 40, PointFlag_Blank), // pre-blanking 1e-6 s at the first point
         MakePoint(16384, 16384, 2, 0),                // start asymmetry 5e-8 s
@@ -36,42 +38,24 @@ TEST_F(RenderPipelineTest, OneSubPatternWithLeadInPointsAndPostBlanking) {
         MakePoint(49152, 49152, 40, PointFlag_Acquire),
         MakePoint(49152, 49152, 40, PointFlag_Blank), // post-blanking at the last point
     };
-    EXPECT_EQ(ToString(PointsOf(definition)), ToString(expected));
-
+    ASSERT_EQ(rendering.subPatterns.size(), 1u);
+    const RenderedSubPattern& sub = rendering.subPatterns[0];
+    EXPECT_EQ(ToString(sub.points), ToString(expected));
+    EXPECT_EQ(std::make_tuple(sub.offsetX, sub.offsetY, sub.repeats), std::make_tuple(0, 0, 1u));
+    EXPECT_DOUBLE_EQ(rendering.resolution, 2.5e-8);
     CComPtr<ISubPatternCollection> collection;
-    ASSERT_EQ(definition->get_SubPatternCollection(&collection), S_OK);
-    std::int32_t count = 0;
-    CComPtr<ISubPattern> sub;
-    std::uint16_t offsetX = 1, offsetY = 1;
-    std::uint32_t repeat = 0, gate = 99, acquisition = 0;
-    double resolution = 0;
     CComPtr<IRectangleInt> field;
-    ASSERT_EQ(collection->get_Count(&count), S_OK);
-    ASSERT_EQ(collection->Item(0, &sub), S_OK);
-    ASSERT_EQ(sub->get_OffsetX(&offsetX), S_OK);
-    ASSERT_EQ(sub->get_OffsetY(&offsetY), S_OK);
-    ASSERT_EQ(sub->get_RepeatCount(&repeat), S_OK);
-    ASSERT_EQ(collection->get_DwellTimeResolution(&resolution), S_OK);
+    ASSERT_EQ(rendering.definition->get_SubPatternCollection(&collection), S_OK);
     ASSERT_EQ(collection->get_FieldOfView(&field), S_OK);
-    ASSERT_EQ(definition->get_GatePulseIdleTicks(&gate), S_OK);
-    ASSERT_EQ(definition->get_AcquisitionUpdatePoints(&acquisition), S_OK);
-    EXPECT_EQ(count, 1);
-    EXPECT_EQ(offsetX, 0);
-    EXPECT_EQ(offsetY, 0);
-    EXPECT_EQ(repeat, 1u);
-    EXPECT_DOUBLE_EQ(resolution, 2.5e-8);
     EXPECT_EQ(ReadRectangleInt(field), (RectangleInt{16384, 16384, 49152, 49152}));
-    EXPECT_EQ(gate, 0u);            // no gate pulse unless enabled
-    EXPECT_EQ(acquisition, 16666u); // trunc((1/60) / 1e-6)
+    EXPECT_EQ(rendering.gatePulseIdleTicks, 0u);          // no gate pulse unless enabled
+    EXPECT_EQ(rendering.acquisitionUpdatePoints, 16666u); // trunc((1/60) / 1e-6)
 
     ASSERT_EQ(pattern->put_EnableGatePulse(VARIANT_BOOL(5)), S_OK); // any non-zero value is true
     VARIANT_BOOL enabled = VARIANT_FALSE;
     ASSERT_EQ(pattern->get_EnableGatePulse(&enabled), S_OK);
     EXPECT_EQ(enabled, VARIANT_TRUE);
-    definition.Release();
-    ASSERT_EQ(pattern->Render(&definition), S_OK);
-    ASSERT_EQ(definition->get_GatePulseIdleTicks(&gate), S_OK);
-    EXPECT_EQ(gate, 48u); // ceil(1.2e-6 / 2.5e-8)
+    EXPECT_EQ(Render(pattern).gatePulseIdleTicks, 48u); // ceil(1.2e-6 / 2.5e-8)
 }
 
 TEST_F(RenderPipelineTest, MatrixTransformsEveryRenderedPoint) {

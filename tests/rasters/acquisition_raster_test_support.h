@@ -1,4 +1,4 @@
-// Reading a raster's rendering back: every sub pattern with its offsets, repeat count and points.
+// A fresh raster to test, and the columns and flags of its point runs.
 #pragma once
 
 #include <beamweaver/raster_scan.h>
@@ -11,36 +11,6 @@
 #include <vector>
 
 namespace Norvane::testing {
-
-struct PlacedList {
-    std::uint16_t offsetX = 0;
-    std::uint16_t offsetY = 0;
-    std::uint32_t repeat = 0;
-    IPatternPointList* list = nullptr; // owned by the collection
-    std::vector<PatternPoint> points;
-};
-
-inline std::vector<PlacedList> PlacedLists(IScanDefinition* definition) {
-    CComPtr<ISubPatternCollection> collection;
-    CheckResult(definition->get_SubPatternCollection(&collection));
-    std::int32_t count = 0;
-    CheckResult(collection->get_Count(&count));
-    std::vector<PlacedList> placed;
-    for (std::int32_t i = 0; i < count; ++i) {
-        CComPtr<ISubPattern> entry;
-        CheckResult(collection->Item(i, &entry));
-        PlacedList p;
-        CheckResult(entry->get_OffsetX(&p.offsetX));
-        CheckResult(entry->get_OffsetY(&p.offsetY));
-        CheckResult(entry->get_RepeatCount(&p.repeat));
-        CComPtr<IPatternPointList> list;
-        CheckResult(entry->get_PointList(&list));
-        p.list = list;
-        p.points = PointsOf(definition, i);
-        placed.push_back(p);
-    }
-    return placed;
-}
 
 // A fresh raster of interface I and class clsid, in a registered library.
 template <class I, const CLSID& clsid> class RasterTest : public LibraryTest {
@@ -55,12 +25,6 @@ template <class I, const CLSID& clsid> class RasterTest : public LibraryTest {
 
     CComPtr<I> raster;
 };
-
-inline CComPtr<IScanDefinition> RenderOrFail(IPattern* pattern) {
-    CComPtr<IScanDefinition> definition;
-    EXPECT_EQ(pattern->Render(&definition), S_OK);
-    return definition;
-}
 
 inline std::vector<std::uint16_t> XsOf(const std::vector<PatternPoint>& points) {
     std::vector<std::uint16_t> xs;

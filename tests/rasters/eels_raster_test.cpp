@@ -30,8 +30,8 @@ class EelsRasterTest : public RasterTest<IEelsRaster, CLSID_EelsRaster> {
 // ticks of 25 ns), so D = 2500. Pixel step 32768 / 64 = 512: the lead-in sits at pixel -1 (16128), the
 // pixels at 16384 + 256 + 512 i; rows at floor(16384 + (r + 0.5) 512 + 0.5) = 16640 + 512 r.
 TEST_F(EelsRasterTest, DefaultRasterMarksEveryPixelForTheDetector) {
-    CComPtr<IScanDefinition> definition = RenderOrFail(raster);
-    const auto placed = PlacedLists(definition);
+    const Rendering rendering = Render(raster);
+    const auto& placed = rendering.subPatterns;
     ASSERT_EQ(placed.size(), 64U);
     const auto& line = placed[0].points;
     ASSERT_EQ(line.size(), 65U);
@@ -44,9 +44,7 @@ TEST_F(EelsRasterTest, DefaultRasterMarksEveryPixelForTheDetector) {
     double resolution = 0.0;
     ASSERT_EQ(raster->GetDwellTimeResolution(&resolution), S_OK);
     EXPECT_DOUBLE_EQ(resolution, 4e-7);
-    std::uint32_t updatePoints = 0;
-    ASSERT_EQ(definition->get_AcquisitionUpdatePoints(&updatePoints), S_OK);
-    EXPECT_EQ(updatePoints, 16U); // floor((1/60) / 1 ms)
+    EXPECT_EQ(rendering.acquisitionUpdatePoints, 16U); // floor((1/60) / 1 ms)
 }
 
 // (4 + 1) × 3 × 1 µs: the lead-in point counts once per row.
@@ -64,10 +62,10 @@ TEST_F(EelsRasterTest, AcquireOnlyWhileNotWaitingSplitsPixelsOfTwoTicksOrMore) {
     SetSize(2, 1);
     ASSERT_EQ(raster->put_AcqEnableWhileWaiting(VARIANT_FALSE), S_OK);
     ASSERT_EQ(raster->put_DwellTime(1e-6), S_OK);
-    EXPECT_EQ(ToString(PlacedLists(RenderOrFail(raster))[0].points),
+    EXPECT_EQ(ToString(Render(raster).subPatterns[0].points),
               "(8192,0,40,128) (24576,0,39,1) (24576,0,1,128) (40960,0,39,1) (40960,0,1,128)");
     ASSERT_EQ(raster->put_DwellTime(2.5e-8), S_OK);
-    EXPECT_EQ(ToString(PlacedLists(RenderOrFail(raster))[0].points),
+    EXPECT_EQ(ToString(Render(raster).subPatterns[0].points),
               "(8192,0,1,128) (24576,0,1,129) (40960,0,1,129)");
 }
 
@@ -79,14 +77,14 @@ TEST_F(EelsRasterTest, SelectedAreaAndLeadInBelowTheField) {
     x.range = {0, 4096};
     ASSERT_EQ(raster->put_ScanAlignmentsX(MakePatternAlignments(x)), S_OK);
     SetArea({0.0, 0.25, 0.5, 0.75});
-    CComPtr<IScanDefinition> definition = RenderOrFail(raster);
-    const auto placed = PlacedLists(definition);
+    const Rendering rendering = Render(raster);
+    const auto& placed = rendering.subPatterns;
     ASSERT_EQ(placed.size(), 2U);
     EXPECT_EQ(XsOf(placed[0].points), (std::vector<std::uint16_t>{0, 512, 1536}));
     CComPtr<IRasterScanDefinition> rasterDefinition;
-    ASSERT_EQ(
-        definition->QueryInterface(IRasterScanDefinition::iid, reinterpret_cast<void**>(&rasterDefinition)),
-        S_OK);
+    ASSERT_EQ(rendering.definition->QueryInterface(IRasterScanDefinition::iid,
+                                                   reinterpret_cast<void**>(&rasterDefinition)),
+              S_OK);
     CComPtr<IRectangleInt> pixels;
     ASSERT_EQ(rasterDefinition->get_SelectedArea(&pixels), S_OK);
     EXPECT_EQ(ReadRectangleInt(pixels), (RectangleInt{0, 1, 2, 3}));
@@ -110,12 +108,10 @@ TEST_F(EelsRasterTest, ScanDefinitionCarriesGatePulseAndSource) {
     SetSize(2, 2);
     ASSERT_EQ(raster->put_EnableGatePulse(VARIANT_TRUE), S_OK);
     ASSERT_EQ(raster->put_ScanSynchronizationSource(ScanSynchronizationSource_MainsLock), S_OK);
-    CComPtr<IScanDefinition> definition = RenderOrFail(raster);
-    std::uint32_t gate = 0;
+    const Rendering rendering = Render(raster);
     ScanSynchronizationSource source{};
-    ASSERT_EQ(definition->get_GatePulseIdleTicks(&gate), S_OK);
-    ASSERT_EQ(definition->get_ScanSynchronizationSource(&source), S_OK);
-    EXPECT_EQ(gate, 3U);
+    ASSERT_EQ(rendering.definition->get_ScanSynchronizationSource(&source), S_OK);
+    EXPECT_EQ(rendering.gatePulseIdleTicks, 3U);
     EXPECT_EQ(source, ScanSynchronizationSource_MainsLock);
 }
 

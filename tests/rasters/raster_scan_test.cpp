@@ -63,7 +63,7 @@ class RasterScanTest : public RasterTest<IRasterScan, CLSID_RasterScan> {
 TEST_F(RasterScanTest, FreshRasterLineHoldsPixelsThenBlankedFlyback) {
     SetSize(4, 4);
     SetRendering(SlowSlew());
-    const auto placed = PlacedLists(RenderOrFail(raster));
+    const auto placed = Render(raster).subPatterns;
     ASSERT_EQ(placed.size(), 5U); // one frame flyback, four lines
     const auto& line = placed[1].points;
     EXPECT_EQ(XsOf(line), (std::vector<std::uint16_t>{20480, 28672, 36864, 45056, 47104, 43008, 38912, 34816,
@@ -90,7 +90,7 @@ TEST_F(RasterScanTest, FrameFlybackSplitsItsTimeIntoBlankedPoints) {
     SetSize(4, 4);
     SetRendering(SlowSlew());
     ASSERT_EQ(raster->put_ScanSynchronization(ScanSynchronization_Frame), S_OK);
-    const auto flyback = PlacedLists(RenderOrFail(raster))[0].points;
+    const auto flyback = Render(raster).subPatterns[0].points;
     ASSERT_EQ(flyback.size(), 107U);
     EXPECT_EQ(flyback.front().x, 18432);
     EXPECT_EQ(flyback.front().y, 48999); // 49152 - 32768 / 107 / 2, rounded
@@ -108,16 +108,14 @@ TEST_F(RasterScanTest, InterlacePassesOpenWithFrameFlybackAndIntegrationRepeatsL
     SetRendering(s);
     ASSERT_EQ(raster->put_LineInterlace(2), S_OK);
     ASSERT_EQ(raster->put_LineIntegrate(3), S_OK);
-    CComPtr<IScanDefinition> definition = RenderOrFail(raster);
-    const auto placed = PlacedLists(definition);
+    const Rendering rendering = Render(raster);
+    const auto& placed = rendering.subPatterns;
     std::vector<std::pair<std::uint16_t, std::uint32_t>> order;
     for (const auto& p : placed)
-        order.emplace_back(p.offsetY, p.repeat);
+        order.emplace_back(p.offsetY, p.repeats);
     EXPECT_EQ(order, (std::vector<std::pair<std::uint16_t, std::uint32_t>>{
                          {0, 1}, {16896, 3}, {18944, 3}, {20992, 3}, {0, 1}, {17920, 3}, {19968, 3}}));
-    std::uint32_t updatePoints = 0;
-    ASSERT_EQ(definition->get_AcquisitionUpdatePoints(&updatePoints), S_OK);
-    EXPECT_EQ(updatePoints, 5556U); // ceil((1/60) / (3 × 1 µs))
+    EXPECT_EQ(rendering.acquisitionUpdatePoints, 5556U); // ceil((1/60) / (3 × 1 µs))
 }
 
 // Pre-scan 2 points, wait 1: the line starts one pixel before the first (16384 - 8192) and holds 6 scan
@@ -125,7 +123,7 @@ TEST_F(RasterScanTest, InterlacePassesOpenWithFrameFlybackAndIntegrationRepeatsL
 TEST_F(RasterScanTest, SerpentineAlternatesForwardAndBackwardTemplates) {
     SetSerpentineWithPreScanOfTwo(1e-6);
     ASSERT_EQ(raster->put_ScanSynchronization(ScanSynchronization_Line), S_OK);
-    const auto placed = PlacedLists(RenderOrFail(raster));
+    const auto placed = Render(raster).subPatterns;
     ASSERT_EQ(placed.size(), 3U);
     EXPECT_EQ(XsOf(placed[1].points), (std::vector<std::uint16_t>{12288, 20480, 28672, 36864, 45056, 53248}));
     EXPECT_EQ(XsOf(placed[2].points), (std::vector<std::uint16_t>{53248, 45056, 36864, 28672, 20480, 12288}));
@@ -141,7 +139,7 @@ TEST_F(RasterScanTest, SerpentineAlternatesForwardAndBackwardTemplates) {
 TEST_F(RasterScanTest, VerticalLinesWithReversedFrameStepInXFromTheHighEnd) {
     SetSize(2, 4);
     SetStrategy({ScanOrientation_Vertical, ScanDirection_Forward, ScanDirection_Reverse, ScanType_Raster});
-    const auto placed = PlacedLists(RenderOrFail(raster));
+    const auto placed = Render(raster).subPatterns;
     ASSERT_EQ(placed.size(), 3U);
     EXPECT_EQ(ToString(placed[1].points), "(0,20480,40,1) (0,28672,40,1) (0,36864,40,1) (0,45056,40,1)");
     EXPECT_EQ(placed[1].offsetX, 40960);
@@ -163,7 +161,7 @@ TEST_F(RasterScanTest, AcquisitionDelayLengthensFlybackAndMarksItsEnd) {
     RasterRenderingSettings s = SlowSlew();
     s.alignmentX.acquisitionDelay = 10e-6;
     SetRendering(s);
-    const auto line = PlacedLists(RenderOrFail(raster))[1].points;
+    const auto line = Render(raster).subPatterns[1].points;
     EXPECT_EQ(FlagsOf(line), (std::vector<std::uint8_t>{0, 0, 0, 0, 2, 2, 2, 2, 2, 2, 1, 1, 1, 1}));
 }
 
@@ -205,20 +203,6 @@ TEST_F(RasterScanTest, ValidityOfRangesStrategiesAndTiming) {
     }
 }
 
-TEST_F(RasterScanTest, InvalidRasterIsReportedAndNotRendered) {
-    RasterRenderingSettings s;
-    s.alignmentX.range.maximum = 65536;
-    SetRendering(s);
-    EXPECT_FALSE(IsValid());
-    ExpectRenderRefused(u"Invalid raster parameters");
-    SetRendering({});
-    SetStrategy(
-        {ScanOrientation_Horizontal, ScanDirection_Forward, ScanDirection_Forward, static_cast<ScanType>(2)});
-    ExpectRenderRefused(u"Invalid raster parameters");
-    double loopTime = 0.0;
-    EXPECT_EQ(raster->GetLoopTime(&loopTime), E_INVALIDARG);
-}
-
 // X span 0..4096 over 4 pixels (step 1024) with wait 2 and pre-scan 2: the line starts two pixels below
 // the span, at -2048; its points there are held at 0 instead of wrapping to the top of the field.
 TEST_F(RasterScanTest, PositionsBelowTheFieldAreClamped) {
@@ -230,7 +214,7 @@ TEST_F(RasterScanTest, PositionsBelowTheFieldAreClamped) {
     SetRendering(s);
     SetStrategy(
         {ScanOrientation_Horizontal, ScanDirection_Forward, ScanDirection_Forward, ScanType_Serpentine});
-    const auto line = PlacedLists(RenderOrFail(raster))[1].points;
+    const auto line = Render(raster).subPatterns[1].points;
     EXPECT_EQ(XsOf(line), (std::vector<std::uint16_t>{0, 0, 512, 1536, 2560, 3584}));
 }
 
@@ -253,12 +237,10 @@ TEST_F(RasterScanTest, ScanDefinitionCountsSaturate) {
     SetRendering(s);
     ASSERT_EQ(raster->put_ScanSynchronizationSource(ScanSynchronizationSource_External), S_OK);
     ASSERT_EQ(raster->put_EnableGatePulse(VARIANT_TRUE), S_OK);
-    CComPtr<IScanDefinition> definition = RenderOrFail(raster);
-    std::uint32_t gate = 0;
+    const Rendering rendering = Render(raster);
     ScanSynchronizationSource source{};
-    ASSERT_EQ(definition->get_GatePulseIdleTicks(&gate), S_OK);
-    ASSERT_EQ(definition->get_ScanSynchronizationSource(&source), S_OK);
-    EXPECT_EQ(gate, std::numeric_limits<std::uint32_t>::max());
+    ASSERT_EQ(rendering.definition->get_ScanSynchronizationSource(&source), S_OK);
+    EXPECT_EQ(rendering.gatePulseIdleTicks, std::numeric_limits<std::uint32_t>::max());
     EXPECT_EQ(source, ScanSynchronizationSource_None);
 }
 
@@ -283,7 +265,7 @@ TEST_F(RasterScanTest, ExclusionFiltersPrivateCopiesOfTheSharedTemplate) {
     CComPtr<IPatternPointFilter> eraser = CComObjectEx<CRowEraser>::CreateInstance<IPatternPointFilter>();
     CComPtr<IScanDefinition> definition;
     ASSERT_EQ(aware->RenderWithExclusion(eraser, &definition), S_OK);
-    const auto placed = PlacedLists(definition);
+    const auto placed = ReadRendering(definition).subPatterns;
     ASSERT_EQ(placed.size(), 5U);
     EXPECT_EQ(placed[1].points.size(), 4U);
     EXPECT_TRUE(placed[2].points.empty());

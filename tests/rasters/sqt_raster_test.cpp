@@ -17,8 +17,8 @@ using SqtRasterTest = RasterTest<ISqtRaster, CLSID_SqtRaster>;
 // (47350.4); pre-scan steps 3264 / 51 = 64 from 13152; scan steps 64 from 16416. Rows at
 // trunc(16384 + (r + 0.5) × 64).
 TEST_F(SqtRasterTest, DefaultLineAndFrame) {
-    CComPtr<IScanDefinition> definition = RenderOrFail(raster);
-    const auto placed = PlacedLists(definition);
+    const Rendering rendering = Render(raster);
+    const auto& placed = rendering.subPatterns;
     ASSERT_EQ(placed.size(), 513U);
     EXPECT_EQ(placed[0].points.size(), 10U);
     EXPECT_EQ(placed[0].points.front(), (PatternPoint{49152, 47514, 1, 0, 0})); // 49152 - 32768 / 20
@@ -33,12 +33,8 @@ TEST_F(SqtRasterTest, DefaultLineAndFrame) {
     EXPECT_EQ(placed[512].offsetY, 16416 + 511 * 64);
     double loopTime = 0.0;
     ASSERT_EQ(raster->GetLoopTime(&loopTime), S_OK);
-    EXPECT_DOUBLE_EQ(loopTime, 0.319498); // (624 × 512 + 10) × 1 µs
-    CComPtr<ISubPatternCollection> collection;
-    ASSERT_EQ(definition->get_SubPatternCollection(&collection), S_OK);
-    double resolution = 0.0;
-    ASSERT_EQ(collection->get_DwellTimeResolution(&resolution), S_OK);
-    EXPECT_EQ(resolution, 1e-6); // one tick is one point
+    EXPECT_DOUBLE_EQ(loopTime, 0.319498);  // (624 × 512 + 10) × 1 µs
+    EXPECT_EQ(rendering.resolution, 1e-6); // one tick is one point
 }
 
 // The default raster plays 512 lines of 624 points and a frame flyback of 10: 319498. One point less as the
@@ -65,7 +61,7 @@ TEST_F(SqtRasterTest, ARasterPlayingMoreThanTheLimitIsRefusedBeforeItsLinesExist
 // trunc(floor(358.4 + 0.5) + 51.2 - 256) = 153 sync points; the run-in starts at 0.
 TEST_F(SqtRasterTest, PreScanBeyondTheRoomBecomesSync) {
     ASSERT_EQ(raster->put_PreScan(0.7), S_OK);
-    const auto line = PlacedLists(RenderOrFail(raster))[1].points;
+    const auto line = Render(raster).subPatterns[1].points;
     ASSERT_EQ(line.size(), 10U + 153U + 256U + 512U);
     EXPECT_EQ(line[10].x, 0);
 }
@@ -75,13 +71,11 @@ TEST_F(SqtRasterTest, NoSyncPreScanOrFlybackLeavesOnlyScanPoints) {
     ASSERT_EQ(raster->put_PreScan(0.0), S_OK);
     ASSERT_EQ(raster->put_Flyback(0.0), S_OK);
     ASSERT_EQ(raster->put_EnableGatePulse(VARIANT_TRUE), S_OK);
-    CComPtr<IScanDefinition> definition = RenderOrFail(raster);
-    const auto placed = PlacedLists(definition);
+    const Rendering rendering = Render(raster);
+    const auto& placed = rendering.subPatterns;
     EXPECT_TRUE(placed[0].points.empty());
     EXPECT_EQ(placed[1].points.size(), 512U);
-    std::uint32_t gate = 1;
-    ASSERT_EQ(definition->get_GatePulseIdleTicks(&gate), S_OK);
-    EXPECT_EQ(gate, 0U);
+    EXPECT_EQ(rendering.gatePulseIdleTicks, 0U);
 }
 
 } // namespace

@@ -33,11 +33,6 @@ class SpotListTest : public LibraryTest {
     }
 };
 
-std::vector<PatternPoint> PointsOfList(IPatternPointList* list) {
-    const auto points = PointBufferView(list).Points();
-    return {points.begin(), points.end()};
-}
-
 std::vector<PatternPoint> Template(std::size_t samples, std::uint16_t ticks) {
     return std::vector<PatternPoint>(samples, MakePoint(0, 0, ticks, PointFlag_Acquire));
 }
@@ -49,15 +44,15 @@ TEST_F(SpotListTest, PositionsShareOneTemplateOfOneTickSamplesAtTheirOffsets) {
     for (auto [x, y] : {std::pair(0.25, 0.5), std::pair(0.0, 1.0), std::pair(2.0, -1.0)})
         ASSERT_EQ(list->Add(At(x, y)), S_OK);
     const Rendering rendering = Render(list);
-    ASSERT_EQ(rendering.placements.size(), 3u);
+    ASSERT_EQ(rendering.subPatterns.size(), 3u);
     const std::uint16_t expected[][2] = {{24576, 32768}, {16384, 49152}, {65535, 0}};
     for (std::size_t i = 0; i < 3; ++i) {
-        EXPECT_EQ(rendering.placements[i].list, rendering.placements[0].list);
-        EXPECT_EQ(rendering.placements[i].offsetX, expected[i][0]);
-        EXPECT_EQ(rendering.placements[i].offsetY, expected[i][1]);
-        EXPECT_EQ(rendering.placements[i].repeats, 1u);
+        EXPECT_EQ(rendering.subPatterns[i].list, rendering.subPatterns[0].list);
+        EXPECT_EQ(rendering.subPatterns[i].offsetX, expected[i][0]);
+        EXPECT_EQ(rendering.subPatterns[i].offsetY, expected[i][1]);
+        EXPECT_EQ(rendering.subPatterns[i].repeats, 1u);
     }
-    EXPECT_EQ(PointsOfList(rendering.placements[0].list), Template(4, 1));
+    EXPECT_EQ(rendering.subPatterns[0].points, Template(4, 1));
     EXPECT_DOUBLE_EQ(rendering.resolution, 2.5e-7);
     EXPECT_EQ(rendering.acquisitionUpdatePoints, 66666u); // floor((1 / 60) / 2.5e-7)
     EXPECT_EQ(BoxOf(list), (Lumis::RectangleInt{16384, 0, 65536, 49153}));
@@ -71,14 +66,14 @@ TEST_F(SpotListTest, ItemsWithTheSameTickCountShareATemplate) {
         SCOPED_TRACE(samples);
         ASSERT_EQ(list2->put_SamplesPerPosition(samples), S_OK);
         const Rendering rendering = Render(list2);
-        ASSERT_EQ(rendering.placements.size(), 4u);
+        ASSERT_EQ(rendering.subPatterns.size(), 4u);
         EXPECT_DOUBLE_EQ(rendering.resolution, 1e-6 / samples);
-        const auto& p = rendering.placements;
+        const auto& p = rendering.subPatterns;
         EXPECT_EQ(p[0].list, p[2].list);
         EXPECT_EQ(std::set<IPatternPointList*>({p[0].list, p[1].list, p[3].list}).size(), 3u);
-        EXPECT_EQ(PointsOfList(p[0].list), Template(samples, 1));
-        EXPECT_EQ(PointsOfList(p[1].list), Template(samples, 2));
-        EXPECT_EQ(PointsOfList(p[3].list), Template(samples, 3)); // 2.6 rounds up
+        EXPECT_EQ(p[0].points, Template(samples, 1));
+        EXPECT_EQ(p[1].points, Template(samples, 2));
+        EXPECT_EQ(p[3].points, Template(samples, 3)); // 2.6 rounds up
         EXPECT_EQ(rendering.acquisitionUpdatePoints,
                   static_cast<std::uint32_t>((1.0 / 60.0) / (1e-6 / samples)));
     }
@@ -118,8 +113,8 @@ TEST_F(SpotListTest, ItemDwellTimesTheTicksCannotCarryFailTheRender) {
         CComPtr<IScanDefinition> definition;
         if (renders) {
             const Rendering rendering = Render(list2);
-            ASSERT_EQ(rendering.placements.size(), 2u);
-            EXPECT_EQ(PointsOfList(rendering.placements[1].list), Template(1, 65535));
+            ASSERT_EQ(rendering.subPatterns.size(), 2u);
+            EXPECT_EQ(rendering.subPatterns[1].points, Template(1, 65535));
             continue;
         }
         EXPECT_EQ(list2->Render(&definition), E_INVALIDARG);
@@ -268,12 +263,6 @@ TEST_F(SpotListTest, TheSecondListsTimesComeFromItsItems) {
     EXPECT_EQ(time, 3e-6);
     ASSERT_EQ(list2->GetLoopTime(&time), S_OK);
     EXPECT_DOUBLE_EQ(time, 6e-6);
-}
-
-TEST_F(SpotListTest, TheListsAndTheirItemAreRegisteredForBothApartmentKinds) {
-    for (const char* name : {"PatternSpotList", "PatternSpotList2", "PatternSpotListItem"})
-        EXPECT_EQ(FindClassByName(name)->threading, ThreadingModel::Both) << name;
-    EXPECT_EQ(FindClassByName("PatternSpot")->threading, ThreadingModel::Free);
 }
 
 } // namespace

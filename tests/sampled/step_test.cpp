@@ -50,7 +50,7 @@ TEST_F(StepTest, RendersTwoLinesWithTheJumpAtIndexK) {
         ASSERT_EQ(step->put_LineTime(c.lineTime), S_OK);
         ASSERT_EQ(step->put_Delay(c.delay), S_OK);
         const Rendering rendering = Render(step);
-        ASSERT_EQ(rendering.placements.size(), 2u);
+        ASSERT_EQ(rendering.subPatterns.size(), 2u);
         EXPECT_DOUBLE_EQ(rendering.resolution, 2.5e-8);
         for (int line = 0; line < 2; ++line) {
             const auto points = PointsOf(rendering.definition, line);

@@ -52,7 +52,7 @@ class WobbleTest : public LibraryTest {
 // per update.
 TEST_F(WobbleTest, DefaultsRenderEightThousandSamplesAtTheCentre) {
     const Rendering rendering = Render(wobble);
-    ASSERT_EQ(rendering.placements.size(), 1u);
+    ASSERT_EQ(rendering.subPatterns.size(), 1u);
     const auto points = PointsOf(rendering.definition);
     ASSERT_EQ(points.size(), 8000u);
     for (const PatternPoint& p : points)
