@@ -7,6 +7,7 @@
 #include "platform/registry_store.h"
 #include "platform/server_loader.h"
 
+#include <beamweaver/identifiers.h>
 #include <beamweaver/pattern.h>
 #include <beamweaver/shapes.h>
 
@@ -163,7 +164,8 @@ TEST_F(ServerTest, AClassIsCreatedByIdentifierAndByEitherProgIdThroughTheRegistr
 }
 
 // A process that never linked the library creates every class it registers, and every pattern that
-// validates renders.
+// validates renders, but for the three that play data they must be given first (a stream file, a bitmap, a
+// collection of raw mill points): fresh, they have nothing to render.
 TEST_F(ServerTest, EveryRegisteredClassIsCreatedAndEveryValidPatternRenders) {
     Register();
     const auto classes = RegisteredClasses(Root());
@@ -175,7 +177,9 @@ TEST_F(ServerTest, EveryRegisteredClassIsCreatedAndEveryValidPatternRenders) {
                                    reinterpret_cast<void**>(&object)),
                   S_OK);
         const auto pattern = QueryAs<IPattern>(object.Get());
-        if (!pattern)
+        const GUID clsid = *GuidFromString(text);
+        if (!pattern || clsid == CLSID_PatternStreamFile || clsid == CLSID_PatternBitmapFile ||
+            clsid == CLSID_PatternRawMillPoints)
             continue;
         CComPtr<IPatternValidationResult> validation;
         ASSERT_EQ(pattern->Validate(&validation), S_OK);

@@ -35,7 +35,7 @@ void ExpectSamePoint(const PlayedPoint& got, const PlayedPoint& want, std::size_
 std::vector<PlayedPoint> Played(IScanDefinition* definition) {
     const RenderedScan scan = ReadScanDefinition(*definition);
     std::vector<PlayedPoint> played;
-    for (const RenderedSubPattern& sub : scan.subPatterns)
+    for (const Tool::RenderedSubPattern& sub : scan.subPatterns)
         for (std::uint32_t repeat = 0; repeat < sub.repeatCount; ++repeat)
             for (const PatternPoint& p : sub.points)
                 played.push_back({std::uint32_t{p.x} + sub.offsetX, std::uint32_t{p.y} + sub.offsetY,
