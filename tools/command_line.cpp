@@ -128,13 +128,12 @@ CLI::App* AddRenderCommand(CLI::App& program, RenderOptions& options) {
     return render;
 }
 
-CLI::App* AddServerCommand(CLI::App& program, const std::string& name, const std::string& description,
-                           std::optional<std::string>& registryPath) {
+void AddServerCommand(CLI::App& program, const std::string& name, const std::string& description,
+                      std::optional<std::string>& registryPath) {
     CLI::App* command = program.add_subcommand(name, description);
     AddFileOption(*command, "--registry", registryPath, "FILE",
                   "the registry file to use instead of the default");
     command->footer(kServerFooter);
-    return command;
 }
 
 // The parser's complaint about one of the command's options ("--points: ..."), in the program's words;
