@@ -1,65 +1,39 @@
 #include "tools/command_line.h"
 
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <exception>
 #include <ostream>
 #include <stdexcept>
 #include <string>
-#include <string_view>
+#include <vector>
 
 namespace Norvane::Lumis::Scanning::Tool {
 
 namespace {
 
-constexpr const char* kProgramHelp = R"help(Renders beam scan patterns described in JSON job files.
+constexpr const char* kProgramFooter =
+    R"help(Run 'beamweaver render --help' for the job file format, the outputs and the exit status, and
+'beamweaver register --help' for the registry.)help";
 
-Usage: beamweaver render [JOB] [--json] [--points FILE.csv] [--stream FILE.str] [--preview FILE.png]
-                         [--max-points N]
-       beamweaver register [--registry FILE]
-       beamweaver unregister [--registry FILE]
-       beamweaver classes [--registry FILE]
-
-Run 'beamweaver render --help' for the job file format, the outputs and the exit status, and
-'beamweaver register --help' for the registry.
-)help";
-
-constexpr const char* kServerHelp = R"help(Usage: beamweaver register [--registry FILE]
-       beamweaver unregister [--registry FILE]
-       beamweaver classes [--registry FILE]
-
-register    writes every class of the library into the registry, with libbeamweaver.so (in ../lib
+constexpr const char* kServerFooter =
+    R"help(register    writes every class of the library into the registry, with libbeamweaver.so (in ../lib
             from the program's directory) as its server, so that programs which never linked the
             library create its classes by class identifier or ProgID
 unregister  removes the library's classes again; the CLSID and AppID keys themselves stay
 classes     lists every class: name, ProgID, class identifier, threading model and whether the
             registry names a server for it
 
-Options:
-  --registry FILE     the registry file to use (default: $BEAMWEAVER_REGISTRY, else
-                      beamweaver/registry.json under $XDG_DATA_HOME or ~/.local/share)
-  -h, --help          show this help
+The default registry file is $BEAMWEAVER_REGISTRY, else beamweaver/registry.json under
+$XDG_DATA_HOME or ~/.local/share.
 
 Exit status: 0 success; 2 the library is not beside the program, or the registry file cannot be
-read or written (a file that is not a registry is refused and left as it is).
-)help";
+read or written (a file that is not a registry is refused and left as it is).)help";
 
-constexpr const char* kRenderUsage = R"help(Usage: beamweaver render [JOB] [options]
-
-Renders one pattern described in a JSON job file and reports what it produced.
-
-Arguments:
-  JOB                 JSON job file (default: the built-in example job)
-Options:
-  --json              print the report as one JSON object instead of the summary
-  --points FILE.csv   write every rendered point as CSV
-  --stream FILE.str   write the rendering as a stream file
-  --preview FILE.png  write a dose picture of the field of view
-  --max-points N      refuse a rendering of more than N points (default 500000000)
-  -h, --help          show this help
-)help";
-
-constexpr const char* kRenderHelp = R"help(
-Job file: one JSON object describing one object of the library.
+constexpr const char* kRenderFooter = R"help(Job file: one JSON object describing one object of the library.
   "class"        a class name or its ProgID, e.g. "PatternLine" or "Beamweaver.PatternLine"
   any other key  a property or method name of that object (case does not matter), applied in file
                  order through the object's automation interface; one name twice in an object, in
@@ -109,138 +83,133 @@ Exit status:
      be written. One line on standard error names the JSON path and the reason, with the library's
      text and HRESULT where there is one, e.g. "Pitch: value refused (0x80070057)".)help";
 
-// "--points FILE" or "--points=FILE" for the option name; true when the argument was this option. Usage
-// errors throw std::invalid_argument; what says what the option needs.
-bool TakeOption(std::string_view name, int argc, const char* const* argv, int& index,
-                std::optional<std::string>& value, const char* what) {
-    const std::string_view argument = argv[index];
-    if (argument != name && argument.rfind(std::string(name) + "=", 0) != 0)
-        return false;
-    if (value)
-        throw std::invalid_argument(std::string(name) + " is given twice");
-    if (argument.size() > name.size()) {
-        value = std::string(argument.substr(name.size() + 1));
-    } else if (index + 1 < argc) {
-        value = argv[++index];
-    }
-    if (!value || value->empty())
-        throw std::invalid_argument(std::string(name) + " needs " + what);
-    return true;
-}
+constexpr const char* kNoCommand = "beamweaver: expected the command 'render', 'register', 'unregister' or "
+                                   "'classes' (see beamweaver --help)\n";
 
-bool TakeFileOption(std::string_view name, int argc, const char* const* argv, int& index,
-                    std::optional<std::string>& value) {
-    return TakeOption(name, argc, argv, index, value, "a file name");
+// Validators answer the reason after the option's name, or nothing for a good value.
+std::string NonEmptyFileName(const std::string& value) {
+    return value.empty() ? "needs a file name" : "";
 }
 
 // A whole number of decimal digits that fits 64 bits.
-std::uint64_t PointLimit(const std::string& text) {
+std::string WholePointCount(const std::string& value) {
     std::uint64_t limit = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), limit);
-    if (error != std::errc() || end != text.data() + text.size())
-        throw std::invalid_argument("--max-points needs a whole number of points, got \"" + text + "\"");
-    return limit;
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), limit);
+    if (value.empty() || error != std::errc() || end != value.data() + value.size())
+        return "needs a whole number of points, got \"" + value + "\"";
+    return "";
 }
 
-bool TakeMaxPoints(int argc, const char* const* argv, int& index, std::optional<std::string>& given,
-                   std::uint64_t& limit) {
-    if (!TakeOption("--max-points", argc, argv, index, given, "a number of points"))
-        return false;
-    limit = PointLimit(*given);
-    return true;
+void AddFileOption(CLI::App& command, const std::string& name, std::optional<std::string>& path,
+                   const std::string& typeName, const std::string& description) {
+    command.add_option(name, path, description)
+        ->type_name(typeName)
+        ->check(CLI::Validator(NonEmptyFileName, ""));
 }
 
-bool IsHelp(std::string_view argument) {
-    return argument == "--help" || argument == "-h";
+CLI::App* AddRenderCommand(CLI::App& program, RenderOptions& options) {
+    CLI::App* render = program.add_subcommand(
+        "render", "Renders one pattern described in a JSON job file and reports what it produced.");
+    render->add_option("JOB", options.jobPath, "JSON job file (default: the built-in example job)")
+        ->type_name("")
+        ->check(CLI::Validator(NonEmptyFileName, ""));
+    render->add_flag("--json", options.json, "print the report as one JSON object instead of the summary");
+    AddFileOption(*render, "--points", options.pointsPath, "FILE.csv", "write every rendered point as CSV");
+    AddFileOption(*render, "--stream", options.streamPath, "FILE.str",
+                  "write the rendering as a stream file");
+    AddFileOption(*render, "--preview", options.previewPath, "FILE.png",
+                  "write a dose picture of the field of view");
+    render
+        ->add_option("--max-points", options.maxPoints,
+                     "refuse a rendering of more than N points (default 500000000)")
+        ->type_name("N")
+        ->check(CLI::Validator(WholePointCount, ""));
+    render->footer(kRenderFooter);
+    return render;
 }
 
-// Parses the arguments after "render"; help was handled before.
-RenderOptions ParseRenderArguments(int argc, const char* const* argv) {
-    RenderOptions options;
-    std::optional<std::string> maxPoints;
-    for (int i = 2; i < argc; ++i) {
-        const std::string_view argument = argv[i];
-        if (argument == "--json") {
-            options.json = true;
-        } else if (TakeFileOption("--points", argc, argv, i, options.pointsPath) ||
-                   TakeFileOption("--stream", argc, argv, i, options.streamPath) ||
-                   TakeFileOption("--preview", argc, argv, i, options.previewPath) ||
-                   TakeMaxPoints(argc, argv, i, maxPoints, options.maxPoints)) {
-            continue;
-        } else if (argument.size() > 1 && argument.front() == '-') {
-            throw std::invalid_argument("unknown option " + std::string(argument));
-        } else if (options.jobPath) {
-            throw std::invalid_argument("more than one job file: " + *options.jobPath + " and " +
-                                        std::string(argument));
-        } else {
-            options.jobPath = std::string(argument);
-        }
-    }
-    return options;
+void AddServerCommand(CLI::App& program, const std::string& name, const std::string& description,
+                      std::optional<std::string>& registryPath) {
+    CLI::App* command = program.add_subcommand(name, description);
+    AddFileOption(*command, "--registry", registryPath, "FILE",
+                  "the registry file to use instead of the default");
+    command->footer(kServerFooter);
 }
 
-std::optional<ServerAction> ServerActionNamed(std::string_view command) {
-    if (command == "register")
+// The parser's complaint about one of the command's options ("--points: ..."), in the program's words;
+// any other complaint as the parser words it.
+std::string ValueError(const CLI::App& command, const CLI::ParseError& error) {
+    const std::string message = error.what();
+    const std::string name = message.substr(0, message.find(':'));
+    const CLI::Option* option = command.get_option_no_throw(name);
+    if (option == nullptr)
+        return message;
+    if (dynamic_cast<const CLI::ValidationError*>(&error) != nullptr)
+        return name + " " + message.substr(std::min(message.size(), name.size() + 2));
+    if (option->count() > 1)
+        return name + " is given twice";
+    return name + " needs " + (name == "--max-points" ? "a number of points" : "a file name");
+}
+
+// Arguments the command did not take: an unknown option, or a word beyond its one job file or none.
+void RefuseExtras(const CLI::App& command, const std::optional<std::string>& jobPath) {
+    const std::vector<std::string> extras = command.remaining();
+    if (extras.empty())
+        return;
+    const std::string& extra = extras.front();
+    if (extra.size() > 1 && extra.front() == '-')
+        throw std::invalid_argument("unknown option " + extra);
+    if (jobPath)
+        throw std::invalid_argument("more than one job file: " + *jobPath + " and " + extra);
+    throw std::invalid_argument("unexpected argument " + extra);
+}
+
+ServerAction ServerActionOf(const CLI::App& command) {
+    if (command.get_name() == "register")
         return ServerAction::Register;
-    if (command == "unregister")
-        return ServerAction::Unregister;
-    if (command == "classes")
-        return ServerAction::ListClasses;
-    return std::nullopt;
-}
-
-// Parses the arguments after a registration command; help was handled before.
-ServerOptions ParseServerArguments(ServerAction action, int argc, const char* const* argv) {
-    ServerOptions options{action, std::nullopt};
-    for (int i = 2; i < argc; ++i) {
-        if (TakeFileOption("--registry", argc, argv, i, options.registryPath))
-            continue;
-        const std::string_view argument = argv[i];
-        if (argument.size() > 1 && argument.front() == '-')
-            throw std::invalid_argument("unknown option " + std::string(argument));
-        throw std::invalid_argument("unexpected argument " + std::string(argument));
-    }
-    return options;
-}
-
-bool AsksForHelp(int argc, const char* const* argv, int first) {
-    for (int i = first; i < argc; ++i)
-        if (IsHelp(argv[i]))
-            return true;
-    return false;
+    return command.get_name() == "unregister" ? ServerAction::Unregister : ServerAction::ListClasses;
 }
 
 } // namespace
 
 CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
-    if (argc >= 2 && IsHelp(argv[1])) {
-        out << kProgramHelp;
-        return {std::nullopt, std::nullopt, kExitSuccess};
-    }
-    const std::string_view command = argc >= 2 ? argv[1] : "";
-    const std::optional<ServerAction> action = ServerActionNamed(command);
-    if (command != "render" && !action) {
-        err << "beamweaver: expected the command 'render', 'register', 'unregister' or 'classes' (see "
-               "beamweaver "
-               "--help)\n";
-        return {std::nullopt, std::nullopt, kExitBadInput};
-    }
-    if (AsksForHelp(argc, argv, 2)) {
-        if (action)
-            out << kServerHelp;
-        else
-            out << kRenderUsage << kRenderHelp << '\n';
-        return {std::nullopt, std::nullopt, kExitSuccess};
-    }
+    CLI::App program("Renders beam scan patterns described in JSON job files.", "beamweaver");
+    program.require_subcommand(1);
+    program.footer(kProgramFooter);
+    RenderOptions renderOptions;
+    std::optional<std::string> registryPath;
+    CLI::App* render = AddRenderCommand(program, renderOptions);
+    AddServerCommand(program, "register", "Writes every class of the library into the registry.",
+                     registryPath);
+    AddServerCommand(program, "unregister", "Removes the library's classes from the registry.", registryPath);
+    AddServerCommand(program, "classes", "Lists every class and whether the registry names its server.",
+                     registryPath);
+    for (CLI::App* command : program.get_subcommands({}))
+        command->allow_extras();
+    const CLI::App* command = nullptr;
     try {
-        if (action)
-            return {std::nullopt, ParseServerArguments(*action, argc, argv), kExitSuccess};
-        return {ParseRenderArguments(argc, argv), std::nullopt, kExitSuccess};
-    } catch (const std::invalid_argument& usage) {
-        err << "beamweaver " << command << ": " << usage.what() << " (see beamweaver " << command
-            << " --help)\n";
+        program.parse(argc, argv);
+        command = program.get_subcommands().front();
+        RefuseExtras(*command, command == render ? renderOptions.jobPath : std::nullopt);
+    } catch (const CLI::CallForHelp&) {
+        out << program.help();
+        return {std::nullopt, std::nullopt, kExitSuccess};
+    } catch (const std::exception& error) {
+        // Arguments the program takes before its command are none: everything goes after it.
+        if (program.get_subcommands().empty() || dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr) {
+            err << kNoCommand;
+            return {std::nullopt, std::nullopt, kExitBadInput};
+        }
+        command = program.get_subcommands().front();
+        const auto* parseError = dynamic_cast<const CLI::ParseError*>(&error);
+        err << "beamweaver " << command->get_name() << ": "
+            << (parseError != nullptr ? ValueError(*command, *parseError) : error.what())
+            << " (see beamweaver " << command->get_name() << " --help)\n";
         return {std::nullopt, std::nullopt, kExitBadInput};
     }
+    if (command == render)
+        return {renderOptions, std::nullopt, kExitSuccess};
+    return {std::nullopt, ServerOptions{ServerActionOf(*command), registryPath}, kExitSuccess};
 }
 
 } // namespace Norvane::Lumis::Scanning::Tool

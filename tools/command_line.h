@@ -17,8 +17,8 @@ struct CommandLine {
     int exitCode;                        // what to exit with when render is absent
 };
 
-// "beamweaver --help" and "beamweaver render --help" print help to out; usage errors print one line to
-// err and exit with kExitBadInput.
+// "beamweaver --help" prints the program's help to out, a command's --help (anywhere after the command)
+// that command's; usage errors print one line to err and exit with kExitBadInput.
 CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
 
 } // namespace Norvane::Lumis::Scanning::Tool

@@ -48,11 +48,41 @@ TEST(CommandLineTest, ReadsTheJobAndEveryOptionInEitherForm) {
     ASSERT_TRUE(bare.commandLine.render);
     EXPECT_FALSE(bare.commandLine.render->jobPath || bare.commandLine.render->json);
     EXPECT_EQ(bare.commandLine.render->maxPoints, 500'000'000u);
-    const Parsed help = Parse({"render", "--help"});
-    EXPECT_FALSE(help.commandLine.render);
-    EXPECT_EQ(help.commandLine.exitCode, kExitSuccess);
-    for (const char* topic : {"beamweaver render", "Job file:", "Exit status:"})
-        EXPECT_NE(help.out.find(topic), std::string::npos) << topic;
+}
+
+TEST(CommandLineTest, HelpAnswersForTheCommandItFollows) {
+    struct Case {
+        std::vector<const char*> arguments;
+        std::vector<const char*> topics;
+    };
+    const Case cases[] = {
+        {{"--help"},
+         {"beamweaver", "render", "register", "unregister", "classes", "beamweaver render --help"}},
+        {{"render", "--help"}, {"beamweaver render", "--max-points N", "Job file:", "Exit status:"}},
+        {{"render", "job.json", "--bogus", "-h"}, {"beamweaver render", "Job file:"}},
+        {{"unregister", "--help"},
+         {"beamweaver unregister", "--registry FILE", "BEAMWEAVER_REGISTRY", "Exit status:"}},
+    };
+    for (const Case& c : cases) {
+        const Parsed help = Parse(c.arguments);
+        EXPECT_FALSE(help.commandLine.render || help.commandLine.server);
+        EXPECT_EQ(help.commandLine.exitCode, kExitSuccess);
+        EXPECT_EQ(help.err, "");
+        for (const char* topic : c.topics)
+            EXPECT_NE(help.out.find(topic), std::string::npos) << c.arguments.front() << ": " << topic;
+    }
+}
+
+TEST(CommandLineTest, EachRegistrationCommandNamesItsActionAndRegistry) {
+    const Parsed classes = Parse({"classes"});
+    ASSERT_TRUE(classes.commandLine.server);
+    EXPECT_EQ(classes.commandLine.server->action, ServerAction::ListClasses);
+    EXPECT_FALSE(classes.commandLine.server->registryPath);
+    const Parsed unregister = Parse({"unregister", "--registry=r.json"});
+    ASSERT_TRUE(unregister.commandLine.server);
+    EXPECT_EQ(unregister.commandLine.server->action, ServerAction::Unregister);
+    EXPECT_EQ(unregister.commandLine.server->registryPath, "r.json");
+    EXPECT_EQ(Parse({"register", "--registry", "r.json"}).commandLine.server->action, ServerAction::Register);
 }
 
 TEST(CommandLineTest, MisuseExitsTwoWithOneLine) {
@@ -66,6 +96,9 @@ TEST(CommandLineTest, MisuseExitsTwoWithOneLine) {
     const Case cases[] = {
         {{}, noCommand},
         {{"draw"}, noCommand},
+        {{"--json", "render"}, noCommand},
+        {{"render", "a.json", "register"},
+         "beamweaver render: more than one job file: a.json and register" + see},
         {{"register", "--bogus"},
          "beamweaver register: unknown option --bogus (see beamweaver register --help)\n"},
         {{"classes", "extra"},
@@ -77,6 +110,9 @@ TEST(CommandLineTest, MisuseExitsTwoWithOneLine) {
         {{"render", "--bogus"}, "beamweaver render: unknown option --bogus" + see},
         {{"render", "--points"}, "beamweaver render: --points needs a file name" + see},
         {{"render", "--stream="}, "beamweaver render: --stream needs a file name" + see},
+        {{"render", "--stream", ""}, "beamweaver render: --stream needs a file name" + see},
+        {{"render", ""}, "beamweaver render: JOB needs a file name" + see},
+        {{"render", "--registry", "r.json"}, "beamweaver render: unknown option --registry" + see},
         {{"render", "--preview", "a.png", "--preview", "b.png"},
          "beamweaver render: --preview is given twice" + see},
         {{"render", "--max-points"}, "beamweaver render: --max-points needs a number of points" + see},
