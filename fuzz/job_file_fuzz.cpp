@@ -68,6 +68,21 @@ template <class Write> void TryOutput(Write write) {
     }
 }
 
+// The stream file plays every repeat of every sub pattern, so a few stored points can stand for hundreds of
+// millions of lines (a raster integrating each line thousands of times); it is written only for renderings
+// that play at most kMaxPlayedPoints, which keeps each input fast as the point limit does for the others.
+constexpr std::uint64_t kMaxPlayedPoints = 10 * kMaxPoints;
+
+bool PlaysFewPoints(const Tool::RenderedScan& scan) {
+    std::uint64_t played = 0;
+    for (const Tool::RenderedSubPattern& sub : scan.subPatterns) {
+        played += std::uint64_t{sub.repeatCount} * sub.points.size();
+        if (played > kMaxPlayedPoints)
+            return false;
+    }
+    return true;
+}
+
 void WriteOutputs(const Tool::RenderReport& report, std::ostream& out) {
     Tool::WriteSummary(report, out);
     out << Tool::ReportJson(report).dump();
@@ -76,7 +91,8 @@ void WriteOutputs(const Tool::RenderReport& report, std::ostream& out) {
     const Tool::RenderedScan& scan = *report.scan;
     Tool::CheckPointLimit(scan, kMaxPoints);
     TryOutput([&] { Tool::WritePointsCsv(scan, out); });
-    TryOutput([&] { Tool::WriteStreamFile(scan, out); });
+    if (PlaysFewPoints(scan))
+        TryOutput([&] { Tool::WriteStreamFile(scan, out); });
     TryOutput([&] { out << Tool::EncodePng(Tool::RenderDosePreview(scan, kPreviewSide)); });
 }
 
