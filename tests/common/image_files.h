@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -113,15 +115,11 @@ inline std::vector<std::uint8_t> MakePng(int width, int height, int channels,
     return out;
 }
 
-// A fresh directory under the system's temporary directory, removed with everything in it at the end.
+// A fresh directory under the system's temporary directory, removed with everything in it at the end. The
+// system picks a name no other process holds (test processes run side by side).
 class TemporaryDirectory {
   public:
-    TemporaryDirectory()
-        : path_(std::filesystem::temp_directory_path() /
-                ("beamweaver-images-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)) + "-" +
-                 std::to_string(counter_++))) {
-        std::filesystem::create_directories(path_);
-    }
+    TemporaryDirectory() : path_(FreshDirectory()) {}
     ~TemporaryDirectory() {
         std::error_code ignored;
         std::filesystem::remove_all(path_, ignored);
@@ -138,7 +136,13 @@ class TemporaryDirectory {
     }
 
   private:
-    static inline int counter_ = 0;
+    static std::filesystem::path FreshDirectory() {
+        std::string name = (std::filesystem::temp_directory_path() / "beamweaver-images-XXXXXX").string();
+        if (::mkdtemp(name.data()) == nullptr)
+            throw std::runtime_error("cannot create a temporary directory");
+        return name;
+    }
+
     std::filesystem::path path_;
 };
 
