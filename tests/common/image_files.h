@@ -2,6 +2,8 @@
 // PNGs through the PNG writer, and a directory that disappears with the test.
 #pragma once
 
+#include "common/temporary_directory.h"
+
 #include <stb/stb_image_write.h>
 
 #include <algorithm>
@@ -114,36 +116,5 @@ inline std::vector<std::uint8_t> MakePng(int width, int height, int channels,
         &out, width, height, channels, raw.data(), width * channels);
     return out;
 }
-
-// A fresh directory under the system's temporary directory, removed with everything in it at the end. The
-// system picks a name no other process holds (test processes run side by side).
-class TemporaryDirectory {
-  public:
-    TemporaryDirectory() : path_(FreshDirectory()) {}
-    ~TemporaryDirectory() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TemporaryDirectory(const TemporaryDirectory&) = delete;
-    TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
-
-    // Writes the bytes as the file name in the directory and returns its path.
-    std::string Write(const std::string& name, const std::vector<std::uint8_t>& bytes) const {
-        const std::filesystem::path file = path_ / name;
-        std::ofstream(file, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        return file.string();
-    }
-
-  private:
-    static std::filesystem::path FreshDirectory() {
-        std::string name = (std::filesystem::temp_directory_path() / "beamweaver-images-XXXXXX").string();
-        if (::mkdtemp(name.data()) == nullptr)
-            throw std::runtime_error("cannot create a temporary directory");
-        return name;
-    }
-
-    std::filesystem::path path_;
-};
 
 } // namespace Norvane::testing

@@ -260,7 +260,7 @@ TEST_F(ImageReaderTest, FailedLoadKeepsTheImageItHad) {
               S_OK);
     EXPECT_EQ(Load(directory.Write("b.bmp", {'B', 'M', 0})), E_INVALIDARG);
     ExpectError(IID_IImageReader, u"Invalid BMP file: the file ends inside its header");
-    const std::string missing = directory.Write("c.bmp", {}) + ".missing";
+    const std::string missing = directory.Write("c.bmp", std::vector<std::uint8_t>{}) + ".missing";
     EXPECT_EQ(Load(missing), E_INVALIDARG);
     ExpectError(IID_IImageReader, u"Cannot open image file " + Utf8ToUtf16(missing));
     EXPECT_EQ(WidthOfImage(), 7);

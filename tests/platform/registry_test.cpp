@@ -1,5 +1,6 @@
 // The registry file and the registrar: what scripts write and remove, malformed scripts and corrupt
 // files refused without a change, and concurrent changes from two processes.
+#include "common/temporary_directory.h"
 #include "platform/registrar.h"
 #include "platform/registry_store.h"
 
@@ -15,21 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class TemporaryDirectory {
-  public:
-    TemporaryDirectory() {
-        std::string pattern = (fs::temp_directory_path() / "bw-registry-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
-    }
-    ~TemporaryDirectory() {
-        std::error_code error;
-        fs::remove_all(path_, error);
-    }
-    const fs::path& Path() const { return path_; }
-
-  private:
-    fs::path path_;
-};
+using Norvane::testing::TemporaryDirectory;
 
 std::string ReadText(const fs::path& path) {
     std::ifstream file(path, std::ios::binary);
@@ -173,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
 class RegistryStoreTest : public ::testing::Test {
   protected:
     TemporaryDirectory directory;
-    fs::path file = directory.Path() / "sub" / "registry.json";
+    fs::path file = fs::path(directory.path) / "sub" / "registry.json";
     RegistryStore store{file};
 };
 
@@ -197,7 +184,7 @@ TEST_F(RegistryStoreTest, AChangeThatThrowsWritesNothing) {
 
 TEST_F(RegistryStoreTest, ASymbolicLinkIsFollowedAndStays) {
     fs::create_directories(file.parent_path());
-    const fs::path target = directory.Path() / "target.json";
+    const fs::path target = fs::path(directory.path) / "target.json";
     fs::create_symlink(target, file);
     store.Update([](RegistryKey& root) { root.subkeys["A"]; });
     EXPECT_TRUE(fs::is_symlink(file));

@@ -1,6 +1,7 @@
 // The library as an in-process server, seen from a process that never linked it: registration into the
 // registry file through its entry points, creation by class identifier and ProgID through that file,
 // unloading, and the example client in a process of its own.
+#include "common/temporary_directory.h"
 #include "platform/bstr.h"
 #include "platform/class_factory.h"
 #include "platform/error_info.h"
@@ -55,20 +56,14 @@ std::string ReadText(const fs::path& path) {
 class ServerTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "bw-server-XXXXXX").string();
-        directory = ::mkdtemp(pattern.data());
-        registry = directory / "registry.json";
+        registry = fs::path(directory.path) / "registry.json";
         ::setenv("BEAMWEAVER_REGISTRY", registry.c_str(), 1);
     }
-    void TearDown() override {
-        CoFreeUnusedLibraries();
-        std::error_code error;
-        fs::remove_all(directory, error);
-    }
+    void TearDown() override { CoFreeUnusedLibraries(); }
     void Register() { ASSERT_EQ(CallEntryPoint("DllRegisterServer"), S_OK); }
     RegistryKey Root() const { return RegistryStore(registry).Load(); }
 
-    fs::path directory;
+    Norvane::testing::TemporaryDirectory directory;
     fs::path registry;
 };
 

@@ -2,6 +2,8 @@
 // read back as plain values.
 #pragma once
 
+#include "common/temporary_directory.h"
+
 #include "common/pattern_test_support.h"
 #include "module/geometry_io.h"
 
@@ -16,28 +18,6 @@
 namespace Norvane::testing {
 
 using Lumis::RectangleInt;
-
-// A new empty directory, removed with everything in it when the object goes.
-struct ScratchDirectory {
-    std::string path = std::filesystem::temp_directory_path() / "beamweaver-sources-test-XXXXXX";
-    ScratchDirectory() {
-        if (mkdtemp(path.data()) == nullptr)
-            throw std::runtime_error("cannot create a temporary directory");
-    }
-    ~ScratchDirectory() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-    ScratchDirectory(const ScratchDirectory&) = delete;
-    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-
-    // Writes text to the named file in the directory and returns its path.
-    std::string Write(const std::string& name, const std::string& text) const {
-        const std::string file = path + "/" + name;
-        std::ofstream(file, std::ios::binary) << text;
-        return file;
-    }
-};
 
 inline HRESULT LoadFile(IPatternStreamFile* pattern, const std::string& path) {
     return pattern->Load(CComBSTR(path));

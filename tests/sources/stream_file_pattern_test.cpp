@@ -48,7 +48,7 @@ class StreamFilePatternTest : public LibraryTest {
         CheckResult(pattern->put_RenderingProperties(properties));
     }
 
-    ScratchDirectory directory;
+    TemporaryDirectory directory;
     CComPtr<IPatternStreamFile> pattern;
 };
 

@@ -47,7 +47,7 @@ class StreamRoundTrip : public LibraryTest, public ::testing::WithParamInterface
 
 TEST_P(StreamRoundTrip, TheStreamOutputLoadsBackAndPlaysTheSamePoints) {
     const std::string job = std::string(BW_SOURCE_DIR) + "/examples/" + GetParam();
-    ScratchDirectory directory;
+    TemporaryDirectory directory;
     RenderOptions options;
     options.jobPath = job;
     options.streamPath = directory.path + "/out.str";

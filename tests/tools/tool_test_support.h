@@ -1,6 +1,7 @@
 // Shared pieces of the program's tests: a scratch directory, file text, a small line job.
 #pragma once
 
+#include "common/temporary_directory.h"
 #include "tools/job_json.h"
 #include "tools/tool_error.h"
 
@@ -18,28 +19,7 @@ namespace ToolTest {
 
 using Norvane::Lumis::Scanning::Tool::Json;
 
-// A new empty directory, removed with everything in it when the object goes.
-struct TemporaryDirectory {
-    std::string path = std::filesystem::temp_directory_path() / "beamweaver-tool-test-XXXXXX";
-    TemporaryDirectory() {
-        if (mkdtemp(path.data()) == nullptr)
-            throw std::runtime_error("cannot create a temporary directory");
-    }
-    ~TemporaryDirectory() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-
-    std::string operator/(const std::string& name) const { return path + "/" + name; }
-    // Names of the entries, sorted; temporary files show up here too.
-    std::vector<std::string> Entries() const {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(path))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-};
+using Norvane::testing::TemporaryDirectory;
 
 // The message of the ToolError the action throws, or "no error".
 inline std::string ErrorOf(const std::function<void()>& action) {
