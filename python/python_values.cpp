@@ -22,21 +22,7 @@ using Tool::Json;
 }
 
 bool IsIntegerType(const ParamType* type) {
-    if (type == nullptr)
-        return false;
-    switch (type->vt) {
-    case VT_I1:
-    case VT_UI1:
-    case VT_I2:
-    case VT_UI2:
-    case VT_I4:
-    case VT_UI4:
-    case VT_I8:
-    case VT_UI8:
-        return true;
-    default:
-        return false;
-    }
+    return type != nullptr && dispatch_detail::IsIntegerType(type->vt);
 }
 
 Json IntegerValue(py::handle value, const std::string& path) {

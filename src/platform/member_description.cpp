@@ -2,8 +2,8 @@
 
 namespace dispatch_detail {
 
-bool IsInteger(const VARIANT& v) {
-    switch (v.vt) {
+bool IsIntegerType(VARTYPE vt) {
+    switch (vt) {
     case VT_I1:
     case VT_UI1:
     case VT_I2:
@@ -16,6 +16,10 @@ bool IsInteger(const VARIANT& v) {
     default:
         return false;
     }
+}
+
+bool IsInteger(const VARIANT& v) {
+    return IsIntegerType(v.vt);
 }
 
 bool IsFloating(const VARIANT& v) {

@@ -104,6 +104,8 @@ template <class T> constexpr ParamType TypeOf() {
 
 // ---- reading arguments -------------------------------------------------------------------------
 
+// Whether values of the type are integers, of any width and sign.
+bool IsIntegerType(VARTYPE vt);
 bool IsInteger(const VARIANT& v);
 bool IsFloating(const VARIANT& v);
 std::int64_t IntegerOf(const VARIANT& v); // only for integer variants
