@@ -1,9 +1,9 @@
 // Rendering a decoded 4096 × 4096 bitmap through the public interface: one point per present pixel,
 // written into one point list, list allocation included. The image is decoded once, before timing; its
 // decoding is timed on its own. Reports pixels rendered per second, cold and steady, beside the two limits.
+#include "base/create_instance.h"
+#include "base/error_reporting.h"
 #include "module/class_table.h"
-#include "module/create_instance.h"
-#include "module/error_reporting.h"
 #include "render_form.h"
 
 #include <beamweaver/bitmap.h>

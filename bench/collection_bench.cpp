@@ -2,10 +2,10 @@
 // lists on and multiplies repeat counts, so its time should be the sum of its members' and no more. Each
 // pair renders the same rectangles once per iteration, alone and as one collection; the exclusion pair
 // adds a member that cuts a disc out of all the others, which costs one filter pass per member.
+#include "base/create_instance.h"
+#include "base/error_reporting.h"
+#include "base/geometry_io.h"
 #include "module/class_table.h"
-#include "module/create_instance.h"
-#include "module/error_reporting.h"
-#include "module/geometry_io.h"
 
 #include "core/scan_strategy_conversions.h"
 #include "render_form.h"

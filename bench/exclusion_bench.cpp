@@ -5,10 +5,10 @@
 // applied one after the other as separate filters, each walking the whole list.
 #include "filter_loop.h"
 
+#include "base/create_instance.h"
+#include "base/geometry_io.h"
 #include "core/point_buffer_view.h"
 #include "module/class_table.h"
-#include "module/create_instance.h"
-#include "module/geometry_io.h"
 
 #include <beamweaver/exclusion.h>
 #include <beamweaver/pattern.h>

@@ -5,11 +5,11 @@
 // limits of any such pass: writing 10 million 8-byte records into fresh and into mapped memory.
 #include "filter_loop.h"
 
+#include "base/create_instance.h"
+#include "base/geometry_io.h"
 #include "composition/point_filter.h"
 #include "core/point_buffer_view.h"
 #include "module/class_table.h"
-#include "module/create_instance.h"
-#include "module/geometry_io.h"
 
 #include <beamweaver/exclusion.h>
 #include <beamweaver/pattern.h>

@@ -2,8 +2,8 @@
 // filter call, so every call sees the unfiltered points.
 #pragma once
 
+#include "base/create_instance.h"
 #include "core/point_buffer_view.h"
-#include "module/create_instance.h"
 
 #include <beamweaver/pattern.h>
 

@@ -2,10 +2,10 @@
 // sub pattern per image line, never a point per pixel. Each run reports the render time, the stored
 // point records and sub patterns with their bytes, and the points the scan device plays (items/s), cold
 // and steady.
+#include "base/create_instance.h"
+#include "base/error_reporting.h"
+#include "base/geometry_io.h"
 #include "module/class_table.h"
-#include "module/create_instance.h"
-#include "module/error_reporting.h"
-#include "module/geometry_io.h"
 #include "render_form.h"
 #include "stored_rendering.h"
 

@@ -2,12 +2,12 @@
 // allocation, generation, transformation and packaging included), cold and steady, against the limits
 // of the same work: writing as many 8-byte records, composed whole, into fresh and into mapped memory.
 // All report points per second.
+#include "base/create_instance.h"
+#include "base/error_reporting.h"
+#include "base/geometry_io.h"
 #include "core/scan_strategy_conversions.h"
 #include "core/scan_strategy_values.h"
 #include "module/class_table.h"
-#include "module/create_instance.h"
-#include "module/error_reporting.h"
-#include "module/geometry_io.h"
 #include "render_form.h"
 
 #include <beamweaver/shapes.h>

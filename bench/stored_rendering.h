@@ -3,8 +3,8 @@
 // repeats towards what is played.
 #pragma once
 
+#include "base/error_reporting.h"
 #include "dwellmap/sub_pattern_entry.h"
-#include "module/error_reporting.h"
 
 #include <beamweaver/scan_definition.h>
 

@@ -3,9 +3,9 @@
 // reports the load's peak memory per point (peak RSS above what the process held before, from getrusage);
 // BM_StreamFileLoadSteady repeats the load, each pattern released before the next, as a client replaying
 // files does. items/s counts points loaded.
+#include "base/create_instance.h"
+#include "base/error_reporting.h"
 #include "module/class_table.h"
-#include "module/create_instance.h"
-#include "module/error_reporting.h"
 
 #include <beamweaver/sources.h>
 

@@ -2,9 +2,9 @@
 // written into one point list, cold and steady. Reports samples rendered per second, list allocation
 // included, against the limits of the same work for ten million samples: writing as many 8-byte records,
 // composed whole, into fresh and into mapped memory.
+#include "base/create_instance.h"
+#include "base/error_reporting.h"
 #include "module/class_table.h"
-#include "module/create_instance.h"
-#include "module/error_reporting.h"
 #include "render_form.h"
 
 #include <beamweaver/step_wobble.h>

@@ -1,8 +1,8 @@
 // Feeds arbitrary bytes to the scan device configuration reader. A malformed file must end in the one
 // configuration error; anything else escaping, or a sanitizer report, is a fault.
 
+#include "base/hresult_exception.h"
 #include "core/scan_device_config.h"
-#include "module/hresult_exception.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,9 +1,9 @@
 #include "composition/exclusion_shape_classes.h"
 
+#include "base/class_creator.h"
 #include "composition/shape_circle.h"
 #include "composition/shape_polygon.h"
 #include "composition/shape_rectangle.h"
-#include "module/class_creator.h"
 
 namespace Norvane::Lumis::Scanning {
 

@@ -1,8 +1,8 @@
 #include "composition/exclusion_zone.h"
 
+#include "base/create_instance.h"
+#include "base/error_reporting.h"
 #include "composition/shape_index.h"
-#include "module/create_instance.h"
-#include "module/error_reporting.h"
 
 #include <algorithm>
 #include <stdexcept>

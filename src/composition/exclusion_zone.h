@@ -4,7 +4,7 @@
 // including the calls into its shapes.
 #pragma once
 
-#include "module/method_guard.h"
+#include "base/method_guard.h"
 #include "platform/dispatch_impl.h"
 #include "platform/error_info.h"
 #include "platform/object.h"

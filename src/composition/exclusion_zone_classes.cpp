@@ -1,7 +1,7 @@
 #include "composition/exclusion_zone_classes.h"
 
+#include "base/class_creator.h"
 #include "composition/exclusion_zone.h"
-#include "module/class_creator.h"
 
 namespace Norvane::Lumis::Scanning {
 

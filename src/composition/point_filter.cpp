@@ -2,10 +2,10 @@
 
 #include "composition/point_compaction.h"
 
+#include "base/error_reporting.h"
+#include "base/geometry_io.h"
+#include "base/hresult_exception.h"
 #include "core/point_buffer_view.h"
-#include "module/error_reporting.h"
-#include "module/geometry_io.h"
-#include "module/hresult_exception.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 // place and in one pass, and keeps the blanking lead-in and lead-out consistent around what is left.
 #pragma once
 
-#include "module/geometry_values.h"
+#include "base/geometry_values.h"
 #include "platform/com_ptr.h"
 
 #include <beamweaver/dwellmap.h>

@@ -1,7 +1,7 @@
 // Whether a point lies inside a polygon, by a winding count over its closed outline.
 #pragma once
 
-#include "module/geometry_values.h"
+#include "base/geometry_values.h"
 
 #include <span>
 

@@ -1,8 +1,8 @@
 #include "composition/renderer_classes.h"
 
+#include "base/class_creator.h"
 #include "composition/renderer_collection.h"
 #include "composition/renderer_element.h"
-#include "module/class_creator.h"
 
 namespace Norvane::Lumis::Scanning {
 

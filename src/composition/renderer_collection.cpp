@@ -1,10 +1,10 @@
 #include "composition/renderer_collection.h"
 
+#include "base/create_instance.h"
+#include "base/geometry_io.h"
 #include "composition/renderer_element.h"
 #include "composition/renderer_merge.h"
 #include "core/pattern_copy.h"
-#include "module/create_instance.h"
-#include "module/geometry_io.h"
 #include "platform/enum_variant.h"
 
 #include <boost/thread/lock_types.hpp>

@@ -1,7 +1,7 @@
 #include "composition/renderer_element.h"
 
-#include "module/create_instance.h"
-#include "module/error_reporting.h"
+#include "base/create_instance.h"
+#include "base/error_reporting.h"
 
 #include <stdexcept>
 

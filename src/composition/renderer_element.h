@@ -3,7 +3,7 @@
 // element's lock for its whole run.
 #pragma once
 
-#include "module/method_guard.h"
+#include "base/method_guard.h"
 #include "platform/dispatch_impl.h"
 #include "platform/error_info.h"
 #include "platform/object.h"

@@ -1,7 +1,7 @@
 #include "composition/renderer_merge.h"
 
+#include "base/hresult_exception.h"
 #include "core/pattern_impl.h"
-#include "module/hresult_exception.h"
 
 #include <algorithm>
 #include <cmath>

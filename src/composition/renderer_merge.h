@@ -2,7 +2,7 @@
 // descriptions and repeat counts combine into the collection's.
 #pragma once
 
-#include "module/geometry_values.h"
+#include "base/geometry_values.h"
 
 #include <beamweaver/dwellmap.h>
 

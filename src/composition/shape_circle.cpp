@@ -1,6 +1,6 @@
 #include "composition/shape_circle.h"
 
-#include "module/error_reporting.h"
+#include "base/error_reporting.h"
 
 namespace Norvane::Lumis::Scanning {
 

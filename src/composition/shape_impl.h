@@ -6,10 +6,10 @@
 // Contains and CopyShapeTo. Its own fields are guarded by a lock of its own, separate from the one here.
 #pragma once
 
+#include "base/create_instance.h"
+#include "base/geometry_io.h"
+#include "base/method_guard.h"
 #include "composition/point_filter.h"
-#include "module/create_instance.h"
-#include "module/geometry_io.h"
-#include "module/method_guard.h"
 #include "platform/dispatch_impl.h"
 #include "platform/error_info.h"
 #include "platform/object.h"

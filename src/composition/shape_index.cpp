@@ -1,9 +1,9 @@
 #include "composition/shape_index.h"
 
+#include "base/error_reporting.h"
 #include "composition/point_compaction.h"
 #include "composition/point_filter.h"
 #include "core/point_buffer_view.h"
-#include "module/error_reporting.h"
 
 #include <algorithm>
 #include <array>

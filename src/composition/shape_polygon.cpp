@@ -1,7 +1,7 @@
 #include "composition/shape_polygon.h"
 
+#include "base/error_reporting.h"
 #include "composition/polygon_containment.h"
-#include "module/error_reporting.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 // and put is a single atomic load or store, so a reader never sees a torn value; every value is accepted.
 #pragma once
 
-#include "module/method_guard.h"
+#include "base/method_guard.h"
 
 #include <atomic>
 

@@ -2,7 +2,7 @@
 // the same operations in the same order as those functions, and the axis constants read once.
 #pragma once
 
-#include "module/geometry_values.h"
+#include "base/geometry_values.h"
 
 #include <beamweaver/dwellmap.h>
 

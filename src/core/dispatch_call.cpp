@@ -1,7 +1,7 @@
 #include "core/dispatch_call.h"
 
-#include "module/error_reporting.h"
-#include "module/hresult_exception.h"
+#include "base/error_reporting.h"
+#include "base/hresult_exception.h"
 #include "platform/bstr.h"
 
 #include <string>

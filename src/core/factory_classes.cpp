@@ -1,7 +1,7 @@
 #include "core/factory_classes.h"
 
+#include "base/class_creator.h"
 #include "core/pattern_factory.h"
-#include "module/class_creator.h"
 
 namespace Norvane::Lumis::Scanning {
 

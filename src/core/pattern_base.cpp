@@ -1,12 +1,12 @@
 #include "core/pattern_base.h"
 
+#include "base/create_instance.h"
+#include "base/error_reporting.h"
+#include "base/geometry_io.h"
 #include "core/dac_affine_map.h"
 #include "core/rendering_limits.h"
 #include "core/scan_device_config.h"
 #include "dwellmap/pattern_point_list.h"
-#include "module/create_instance.h"
-#include "module/error_reporting.h"
-#include "module/geometry_io.h"
 
 #include <algorithm>
 #include <cmath>

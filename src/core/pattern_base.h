@@ -5,9 +5,9 @@
 // plain values and the point buffer; the concrete patterns call them while holding their own lock.
 #pragma once
 
+#include "base/geometry_values.h"
 #include "core/point_buffer_view.h"
 #include "core/rendering_settings.h"
-#include "module/geometry_values.h"
 #include "platform/com_ptr.h"
 
 #include <beamweaver/dwellmap.h>

@@ -3,9 +3,9 @@
 // consistent state; those without are for the patterns that take no lock of their own.
 #pragma once
 
-#include "module/create_instance.h"
-#include "module/error_reporting.h"
-#include "module/method_guard.h"
+#include "base/create_instance.h"
+#include "base/error_reporting.h"
+#include "base/method_guard.h"
 
 #include <beamweaver/pattern.h>
 

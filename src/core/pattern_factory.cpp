@@ -1,12 +1,12 @@
 #include "core/pattern_factory.h"
 
+#include "base/create_instance.h"
+#include "base/error_reporting.h"
+#include "base/geometry_io.h"
+#include "base/method_guard.h"
 #include "core/dispatch_call.h"
 #include "core/rendering_conversions.h"
 #include "core/scan_strategy_conversions.h"
-#include "module/create_instance.h"
-#include "module/error_reporting.h"
-#include "module/geometry_io.h"
-#include "module/method_guard.h"
 
 namespace Norvane::Lumis::Scanning {
 

@@ -6,12 +6,12 @@
 // declares its interface map (listing IExclusionAwarePattern where the class exposes it).
 #pragma once
 
+#include "base/method_guard.h"
 #include "core/pattern_base.h"
 #include "core/rendering_conversions.h"
 #include "core/rendering_limits.h"
 #include "core/scan_definition_factory.h"
 #include "core/validation.h"
-#include "module/method_guard.h"
 #include "platform/dispatch_impl.h"
 #include "platform/object.h"
 

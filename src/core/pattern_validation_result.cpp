@@ -1,6 +1,6 @@
 #include "core/pattern_validation_result.h"
 
-#include "module/method_guard.h"
+#include "base/method_guard.h"
 
 #include <utility>
 

@@ -1,6 +1,6 @@
 #include "core/point_buffer_view.h"
 
-#include "module/error_reporting.h"
+#include "base/error_reporting.h"
 
 namespace Norvane::Lumis::Scanning {
 

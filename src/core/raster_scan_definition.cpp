@@ -1,7 +1,7 @@
 #include "core/raster_scan_definition.h"
 
-#include "module/rectangle_int_impl.h"
-#include "module/size_int.h"
+#include "base/rectangle_int_impl.h"
+#include "base/size_int.h"
 
 namespace Norvane::Lumis::Scanning {
 

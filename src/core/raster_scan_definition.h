@@ -3,8 +3,8 @@
 // objects on every call.
 #pragma once
 
+#include "base/geometry_values.h"
 #include "core/scan_definition_impl.h"
-#include "module/geometry_values.h"
 #include "platform/object.h"
 
 namespace Norvane::Lumis::Scanning {

@@ -1,10 +1,10 @@
 #include "core/rendering_classes.h"
 
+#include "base/class_creator.h"
 #include "core/pattern_alignments.h"
 #include "core/pattern_rendering_properties.h"
 #include "core/raster_alignments.h"
 #include "core/raster_rendering_properties.h"
-#include "module/class_creator.h"
 
 #include <string>
 

@@ -1,12 +1,12 @@
 #include "core/rendering_conversions.h"
 
+#include "base/error_reporting.h"
+#include "base/geometry_io.h"
+#include "base/property_read.h"
 #include "core/pattern_alignments.h"
 #include "core/pattern_rendering_properties.h"
 #include "core/raster_alignments.h"
 #include "core/raster_rendering_properties.h"
-#include "module/error_reporting.h"
-#include "module/geometry_io.h"
-#include "module/property_read.h"
 
 #include <stdexcept>
 #include <string>

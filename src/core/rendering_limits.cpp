@@ -1,6 +1,6 @@
 #include "core/rendering_limits.h"
 
-#include "module/hresult_exception.h"
+#include "base/hresult_exception.h"
 
 #include <atomic>
 #include <string>

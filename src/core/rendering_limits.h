@@ -4,7 +4,7 @@
 // every thread; it holds until it is set again.
 #pragma once
 
-#include "module/hresult_exception.h"
+#include "base/hresult_exception.h"
 
 #include <cstdint>
 #include <new>

@@ -2,7 +2,7 @@
 // configuration. Patterns hold and copy these; the value objects convert to and from them.
 #pragma once
 
-#include "module/geometry_values.h"
+#include "base/geometry_values.h"
 
 #include <beamweaver/enums.h>
 

@@ -1,6 +1,6 @@
 #include "core/scan_alignments_impl.h"
 
-#include "module/geometry_io.h"
+#include "base/geometry_io.h"
 
 #include <stdexcept>
 

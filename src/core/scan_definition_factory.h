@@ -3,7 +3,7 @@
 // as std::invalid_argument, a failed creation as the platform's exception.
 #pragma once
 
-#include "module/geometry_values.h"
+#include "base/geometry_values.h"
 #include "platform/com_ptr.h"
 
 #include <beamweaver/scan_definition.h>

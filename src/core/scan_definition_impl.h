@@ -4,7 +4,7 @@
 // only read afterwards, so no lock is taken.
 #pragma once
 
-#include "module/method_guard.h"
+#include "base/method_guard.h"
 #include "platform/dispatch_impl.h"
 
 #include <beamweaver/scan_definition.h>

@@ -1,6 +1,6 @@
 #include "core/scan_device_config.h"
 
-#include "module/hresult_exception.h"
+#include "base/hresult_exception.h"
 
 #include <cmath>
 #include <cstdint>

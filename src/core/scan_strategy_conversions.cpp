@@ -1,9 +1,9 @@
 #include "core/scan_strategy_conversions.h"
 
+#include "base/property_read.h"
 #include "core/scan_strategy_circular.h"
 #include "core/scan_strategy_raster.h"
 #include "core/scan_strategy_rectangular.h"
-#include "module/property_read.h"
 
 #include <stdexcept>
 

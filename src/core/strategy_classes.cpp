@@ -1,9 +1,9 @@
 #include "core/strategy_classes.h"
 
+#include "base/class_creator.h"
 #include "core/scan_strategy_circular.h"
 #include "core/scan_strategy_raster.h"
 #include "core/scan_strategy_rectangular.h"
-#include "module/class_creator.h"
 
 #include <string>
 

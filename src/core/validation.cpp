@@ -1,7 +1,7 @@
 #include "core/validation.h"
 
+#include "base/error_reporting.h"
 #include "core/pattern_validation_result.h"
-#include "module/error_reporting.h"
 
 #include <stdexcept>
 

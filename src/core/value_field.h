@@ -5,7 +5,7 @@
 // 64-bit access on every compiler instead of a call into an atomics library.
 #pragma once
 
-#include "module/method_guard.h"
+#include "base/method_guard.h"
 
 #include <atomic>
 #include <bit>

@@ -1,8 +1,8 @@
 #include "dwellmap/dwellmap_registration.h"
 
+#include "base/method_guard.h"
 #include "dwellmap/pattern_point_list.h"
 #include "dwellmap/sub_pattern_collection.h"
-#include "module/method_guard.h"
 
 namespace {
 

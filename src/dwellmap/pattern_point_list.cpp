@@ -1,7 +1,7 @@
 #include "dwellmap/pattern_point_list.h"
 
+#include "base/method_guard.h"
 #include "dwellmap/pattern_point_buffer.h"
-#include "module/method_guard.h"
 
 namespace Norvane::Dwellmap {
 

@@ -1,6 +1,6 @@
 #include "dwellmap/point_list_view.h"
 
-#include "module/error_reporting.h"
+#include "base/error_reporting.h"
 
 #include <stdexcept>
 

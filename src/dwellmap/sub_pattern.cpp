@@ -1,6 +1,6 @@
 #include "dwellmap/sub_pattern.h"
 
-#include "module/method_guard.h"
+#include "base/method_guard.h"
 
 #include <utility>
 

@@ -1,8 +1,8 @@
 #include "dwellmap/sub_pattern_collection.h"
 
+#include "base/geometry_io.h"
 #include "dwellmap/point_list_view.h"
 #include "dwellmap/sub_pattern.h"
-#include "module/geometry_io.h"
 
 #include <cmath>
 #include <limits>

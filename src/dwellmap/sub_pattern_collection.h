@@ -4,10 +4,10 @@
 // point lists are held by reference, as added; their points are read through the lists' own interfaces.
 #pragma once
 
+#include "base/geometry_values.h"
+#include "base/method_guard.h"
 #include "dwellmap/dwell_tick_range.h"
 #include "dwellmap/sub_pattern_entry.h"
-#include "module/geometry_values.h"
-#include "module/method_guard.h"
 #include "platform/dispatch_impl.h"
 #include "platform/error_info.h"
 #include "platform/object.h"

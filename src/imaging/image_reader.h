@@ -2,7 +2,7 @@
 // the reader's lock; the raw images it hands out are immutable and shared by every holder.
 #pragma once
 
-#include "module/method_guard.h"
+#include "base/method_guard.h"
 #include "platform/dispatch_impl.h"
 #include "platform/error_info.h"
 #include "platform/object.h"

@@ -1,7 +1,7 @@
 #include "imaging/imaging_registration.h"
 
+#include "base/class_creator.h"
 #include "imaging/image_reader.h"
-#include "module/class_creator.h"
 
 std::vector<ClassEntry> ImagingClassEntries() {
     return {

@@ -1,8 +1,8 @@
 #include "module/server_registration.h"
 
+#include "base/hresult_exception.h"
+#include "base/method_guard.h"
 #include "module/class_table.h"
-#include "module/hresult_exception.h"
-#include "module/method_guard.h"
 #include "platform/registrar.h"
 #include "platform/registry_store.h"
 

@@ -1,6 +1,6 @@
 #include "rasters/acquisition_raster_classes.h"
 
-#include "module/class_creator.h"
+#include "base/class_creator.h"
 #include "rasters/eels_raster.h"
 #include "rasters/raster_scan.h"
 #include "rasters/sqt_raster.h"

@@ -1,6 +1,6 @@
 #include "rasters/bitmap_file_classes.h"
 
-#include "module/class_creator.h"
+#include "base/class_creator.h"
 #include "rasters/bitmap_file_pattern.h"
 
 namespace Norvane::Lumis::Scanning {

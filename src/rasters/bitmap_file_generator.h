@@ -7,9 +7,9 @@
 // (MaxDwellTime − MinDwellTime) / (q × 255), g the pixel's byte 0; byte 1 = 0 blanks it.
 #pragma once
 
+#include "base/geometry_values.h"
 #include "core/pattern_base.h"
 #include "core/scan_strategy_values.h"
-#include "module/geometry_values.h"
 
 #include <beamweaver/dwellmap.h>
 

@@ -1,7 +1,7 @@
 #include "rasters/bitmap_file_image.h"
 
-#include "module/create_instance.h"
-#include "module/error_reporting.h"
+#include "base/create_instance.h"
+#include "base/error_reporting.h"
 
 #include <stdexcept>
 

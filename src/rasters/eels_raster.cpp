@@ -1,8 +1,8 @@
 #include "rasters/eels_raster.h"
 
+#include "base/geometry_io.h"
 #include "core/pattern_copy.h"
 #include "core/rendering_conversions.h"
-#include "module/geometry_io.h"
 #include "rasters/raster_output.h"
 #include "rasters/raster_scan_plan.h"
 

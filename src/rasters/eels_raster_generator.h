@@ -2,8 +2,8 @@
 // pixel marked for the detector) placed once per selected row. Plain C++ over plain values.
 #pragma once
 
+#include "base/geometry_values.h"
 #include "core/rendering_settings.h"
-#include "module/geometry_values.h"
 
 #include <beamweaver/dwellmap.h>
 

@@ -1,9 +1,9 @@
 #include "rasters/raster_output.h"
 
+#include "base/error_reporting.h"
+#include "base/hresult_exception.h"
 #include "core/point_buffer_view.h"
 #include "core/rendering_limits.h"
-#include "module/error_reporting.h"
-#include "module/hresult_exception.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,9 @@
 #include "rasters/raster_scan.h"
 
+#include "base/geometry_io.h"
 #include "core/pattern_copy.h"
 #include "core/rendering_conversions.h"
 #include "core/scan_strategy_conversions.h"
-#include "module/geometry_io.h"
 #include "rasters/raster_output.h"
 #include "rasters/raster_scan_generator.h"
 

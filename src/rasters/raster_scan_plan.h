@@ -3,9 +3,9 @@
 // is in raster_scan_generator.h.
 #pragma once
 
+#include "base/geometry_values.h"
 #include "core/rendering_settings.h"
 #include "core/scan_strategy_values.h"
-#include "module/geometry_values.h"
 
 #include <beamweaver/raster_scan.h>
 

@@ -1,7 +1,7 @@
 #include "rasters/sqt_raster.h"
 
+#include "base/geometry_io.h"
 #include "core/pattern_copy.h"
-#include "module/geometry_io.h"
 #include "rasters/raster_output.h"
 #include "rasters/raster_scan_plan.h"
 

@@ -2,7 +2,7 @@
 // fixed span, and a frame flyback, each point one tick long. Plain C++ over plain values.
 #pragma once
 
-#include "module/geometry_values.h"
+#include "base/geometry_values.h"
 
 #include <beamweaver/dwellmap.h>
 

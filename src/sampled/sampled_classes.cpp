@@ -1,6 +1,6 @@
 #include "sampled/sampled_classes.h"
 
-#include "module/class_creator.h"
+#include "base/class_creator.h"
 #include "sampled/spot_list.h"
 #include "sampled/spot_list2.h"
 #include "sampled/spot_list_item.h"

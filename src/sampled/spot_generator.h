@@ -4,8 +4,8 @@
 // the exposure lasts at least one update of the acquiring side.
 #pragma once
 
+#include "base/geometry_values.h"
 #include "core/pattern_base.h"
-#include "module/geometry_values.h"
 
 #include <beamweaver/dwellmap.h>
 

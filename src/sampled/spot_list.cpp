@@ -1,6 +1,6 @@
 #include "sampled/spot_list.h"
 
-#include "module/create_instance.h"
+#include "base/create_instance.h"
 
 #include <cmath>
 #include <stdexcept>

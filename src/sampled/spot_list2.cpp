@@ -1,6 +1,6 @@
 #include "sampled/spot_list2.h"
 
-#include "module/create_instance.h"
+#include "base/create_instance.h"
 #include "sampled/spot_list_item.h"
 
 #include <cmath>

@@ -6,8 +6,8 @@
 // serialises access; the plain properties are atomic so that reading them never races.
 #pragma once
 
+#include "base/geometry_io.h"
 #include "core/pattern_impl.h"
-#include "module/geometry_io.h"
 #include "platform/enum_variant.h"
 #include "sampled/spot_generator.h"
 

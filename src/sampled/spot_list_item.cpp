@@ -1,7 +1,7 @@
 #include "sampled/spot_list_item.h"
 
-#include "module/geometry_io.h"
-#include "module/method_guard.h"
+#include "base/geometry_io.h"
+#include "base/method_guard.h"
 
 #include <cmath>
 

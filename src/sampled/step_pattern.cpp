@@ -1,7 +1,7 @@
 #include "sampled/step_pattern.h"
 
+#include "base/geometry_io.h"
 #include "core/pattern_copy.h"
-#include "module/geometry_io.h"
 #include "rasters/raster_scan_plan.h"
 
 #include <cmath>

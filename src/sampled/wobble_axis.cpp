@@ -1,7 +1,7 @@
 #include "sampled/wobble_axis.h"
 
-#include "module/error_reporting.h"
-#include "module/method_guard.h"
+#include "base/error_reporting.h"
+#include "base/method_guard.h"
 
 namespace Norvane::Lumis::Scanning {
 

@@ -1,6 +1,6 @@
 #include "shapes/circle_classes.h"
 
-#include "module/class_creator.h"
+#include "base/class_creator.h"
 #include "shapes/pattern_circle.h"
 
 namespace Norvane::Lumis::Scanning {

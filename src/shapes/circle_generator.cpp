@@ -1,6 +1,6 @@
 #include "shapes/circle_generator.h"
 
-#include "module/hresult_exception.h"
+#include "base/hresult_exception.h"
 
 #include <algorithm>
 #include <cmath>

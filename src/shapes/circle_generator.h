@@ -6,9 +6,9 @@
 // rectangular mode writes horizontal serpentine lines over the disc, jumping blanked across the hole.
 #pragma once
 
+#include "base/geometry_values.h"
 #include "core/pattern_base.h"
 #include "core/scan_strategy_values.h"
-#include "module/geometry_values.h"
 
 #include <beamweaver/dwellmap.h>
 

@@ -1,6 +1,6 @@
 #include "shapes/cross_section_classes.h"
 
-#include "module/class_creator.h"
+#include "base/class_creator.h"
 #include "shapes/pattern_multi_pass_cross_section.h"
 #include "shapes/pattern_regular_cross_section.h"
 

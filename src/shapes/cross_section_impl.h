@@ -5,9 +5,9 @@
 // reports against their own interface.
 #pragma once
 
+#include "base/create_instance.h"
+#include "base/geometry_io.h"
 #include "core/pattern_impl.h"
-#include "module/create_instance.h"
-#include "module/geometry_io.h"
 #include "shapes/cross_section_plan.h"
 
 #include <beamweaver/composition.h>

@@ -1,6 +1,6 @@
 #include "shapes/cross_section_plan.h"
 
-#include "module/hresult_exception.h"
+#include "base/hresult_exception.h"
 
 #include <algorithm>
 #include <cmath>

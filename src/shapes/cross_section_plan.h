@@ -2,7 +2,7 @@
 // the lines of a wedge with the passes each one gets. The patterns build their collections from these.
 #pragma once
 
-#include "module/geometry_values.h"
+#include "base/geometry_values.h"
 
 #include <beamweaver/dwellmap.h>
 

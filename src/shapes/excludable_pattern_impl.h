@@ -2,8 +2,8 @@
 // in step with their geometry, the IsExclusion mark, and keeping that shape in the stored zone.
 #pragma once
 
+#include "base/create_instance.h"
 #include "core/pattern_impl.h"
-#include "module/create_instance.h"
 
 #include <beamweaver/exclusion.h>
 

@@ -6,8 +6,8 @@
 // begin to the end dwell time over the points of a pass; a return pass visits the same points backwards.
 #pragma once
 
+#include "base/geometry_values.h"
 #include "core/pattern_base.h"
-#include "module/geometry_values.h"
 
 #include <beamweaver/dwellmap.h>
 #include <beamweaver/enums.h>

@@ -1,10 +1,10 @@
 #include "shapes/pattern_circle.h"
 
+#include "base/create_instance.h"
+#include "base/geometry_io.h"
+#include "base/hresult_exception.h"
 #include "core/pattern_copy.h"
 #include "core/scan_strategy_conversions.h"
-#include "module/create_instance.h"
-#include "module/geometry_io.h"
-#include "module/hresult_exception.h"
 
 #include <boost/thread/lock_types.hpp>
 

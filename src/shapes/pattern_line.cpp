@@ -1,7 +1,7 @@
 #include "shapes/pattern_line.h"
 
+#include "base/geometry_io.h"
 #include "core/pattern_copy.h"
-#include "module/geometry_io.h"
 
 #include <boost/thread/lock_types.hpp>
 

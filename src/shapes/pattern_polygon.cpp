@@ -1,8 +1,8 @@
 #include "shapes/pattern_polygon.h"
 
+#include "base/geometry_io.h"
 #include "core/pattern_copy.h"
 #include "core/scan_strategy_conversions.h"
-#include "module/geometry_io.h"
 
 #include <boost/thread/lock_types.hpp>
 

@@ -1,6 +1,6 @@
 #include "shapes/polygon_classes.h"
 
-#include "module/class_creator.h"
+#include "base/class_creator.h"
 #include "shapes/pattern_polygon.h"
 
 namespace Norvane::Lumis::Scanning {

@@ -1,7 +1,7 @@
 #include "shapes/polygon_generator.h"
 
+#include "base/hresult_exception.h"
 #include "core/rendering_limits.h"
-#include "module/hresult_exception.h"
 
 #include <algorithm>
 #include <cmath>

@@ -12,9 +12,9 @@
 // points ending exactly on the edge's end vertex.
 #pragma once
 
+#include "base/geometry_values.h"
 #include "core/pattern_base.h"
 #include "core/scan_strategy_values.h"
-#include "module/geometry_values.h"
 
 #include <beamweaver/dwellmap.h>
 

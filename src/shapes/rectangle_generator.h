@@ -8,9 +8,9 @@
 // fill writes only the outline at the begin dwell.
 #pragma once
 
+#include "base/geometry_values.h"
 #include "core/pattern_base.h"
 #include "core/scan_strategy_values.h"
-#include "module/geometry_values.h"
 
 #include <beamweaver/dwellmap.h>
 

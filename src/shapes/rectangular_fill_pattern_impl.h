@@ -2,8 +2,8 @@
 // rectangular scan strategy and a transformation matrix, with the same checks on each.
 #pragma once
 
+#include "base/geometry_io.h"
 #include "core/scan_strategy_conversions.h"
-#include "module/geometry_io.h"
 #include "shapes/excludable_pattern_impl.h"
 
 #include <algorithm>

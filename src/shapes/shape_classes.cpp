@@ -1,6 +1,6 @@
 #include "shapes/shape_classes.h"
 
-#include "module/class_creator.h"
+#include "base/class_creator.h"
 #include "shapes/pattern_line.h"
 #include "shapes/pattern_rectangle.h"
 

@@ -1,8 +1,8 @@
 #include "sources/raw_mill_collection.h"
 
+#include "base/error_reporting.h"
 #include "core/pattern_base.h"
 #include "core/point_buffer_view.h"
-#include "module/error_reporting.h"
 
 #include <algorithm>
 #include <cstring>

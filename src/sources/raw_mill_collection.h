@@ -3,7 +3,7 @@
 // A failing call into the collection or its lists throws its HRESULT.
 #pragma once
 
-#include "module/geometry_values.h"
+#include "base/geometry_values.h"
 #include "platform/com_ptr.h"
 
 #include <beamweaver/dwellmap.h>

@@ -1,7 +1,7 @@
 #include "sources/raw_mill_points.h"
 
+#include "base/geometry_io.h"
 #include "core/pattern_copy.h"
-#include "module/geometry_io.h"
 #include "sources/raw_mill_collection.h"
 
 #include <boost/thread/lock_types.hpp>

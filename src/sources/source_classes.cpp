@@ -1,6 +1,6 @@
 #include "sources/source_classes.h"
 
-#include "module/class_creator.h"
+#include "base/class_creator.h"
 #include "sources/raw_mill_points.h"
 #include "sources/stream_file_pattern.h"
 

@@ -1,7 +1,7 @@
 #include "sources/stream_file_pattern.h"
 
+#include "base/geometry_io.h"
 #include "core/pattern_copy.h"
-#include "module/geometry_io.h"
 #include "sources/stream_file_generator.h"
 #include "sources/stream_file_reader.h"
 

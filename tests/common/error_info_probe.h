@@ -1,7 +1,7 @@
 // Test helpers: throwing a value through the boundary routine and reading what it published.
 #pragma once
 
-#include "module/error_reporting.h"
+#include "base/error_reporting.h"
 #include "platform/error_info.h"
 
 #include <optional>

@@ -2,11 +2,11 @@
 // a readable form of point runs.
 #pragma once
 
+#include "base/create_instance.h"
+#include "base/error_reporting.h"
 #include "common/error_info_probe.h"
 #include "core/point_buffer_view.h"
 #include "module/class_table.h"
-#include "module/create_instance.h"
-#include "module/error_reporting.h"
 
 #include <beamweaver/pattern.h>
 

@@ -1,8 +1,8 @@
 // The two cross sections: the sections of a staircase, the lines and passes of a wedge, and what their
 // renderings hand the scan device. Shared pattern behaviour is in the conformance tables.
+#include "base/geometry_io.h"
 #include "common/pattern_test_support.h"
 #include "core/rendering_conversions.h"
-#include "module/geometry_io.h"
 #include "shapes/cross_section_plan.h"
 
 #include <beamweaver/cross_section.h>

@@ -1,7 +1,7 @@
+#include "base/create_instance.h"
 #include "common/pattern_test_support.h"
 #include "composition/exclusion_zone_classes.h"
 #include "module/class_table.h"
-#include "module/create_instance.h"
 #include "platform/dispatch_impl.h"
 #include "platform/object.h"
 

@@ -1,7 +1,7 @@
+#include "base/geometry_io.h"
 #include "composition/point_filter.h"
 #include "core/point_buffer_view.h"
 #include "dwellmap/pattern_point_list.h"
-#include "module/geometry_io.h"
 
 #include <gtest/gtest.h>
 

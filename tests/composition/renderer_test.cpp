@@ -1,12 +1,12 @@
 // The renderer element and collection: repeat counts, the one resolution of the output, the settings
 // the collection pushes into its members, exclusion between members, the element array, cloning, and the
 // arithmetic of merging. What every class and pattern shares is in the conformance tables.
+#include "base/geometry_io.h"
 #include "common/pattern_test_support.h"
 #include "composition/renderer_element.h"
 #include "composition/renderer_merge.h"
 #include "core/rendering_conversions.h"
 #include "dwellmap/dwell_tick_range.h"
-#include "module/geometry_io.h"
 #include "platform/class_info.h"
 #include "platform/dispatch_impl.h"
 #include "platform/enum_variant.h"

@@ -6,7 +6,7 @@
 #include "composition/shape_polygon.h"
 #include "composition/shape_rectangle.h"
 
-#include "module/geometry_io.h"
+#include "base/geometry_io.h"
 
 #include <vector>
 

@@ -2,7 +2,7 @@
 // relative/DAC conversions and the transformation with its clamping.
 #include "core/pattern_base.h"
 
-#include "module/hresult_exception.h"
+#include "base/hresult_exception.h"
 
 #include <gtest/gtest.h>
 

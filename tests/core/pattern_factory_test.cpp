@@ -1,11 +1,11 @@
 // What is the factory's own: values it stores without the setters' tests, and CreateClone. What every
 // class shares (creation, interfaces, null out pointers, null value objects) is in the conformance suites.
+#include "base/create_instance.h"
+#include "base/geometry_io.h"
 #include "core/pattern_factory.h"
 #include "core/rendering_conversions.h"
 #include "core/scan_strategy_conversions.h"
 #include "module/class_table.h"
-#include "module/create_instance.h"
-#include "module/geometry_io.h"
 #include "platform/class_factory.h"
 
 #include "common/pattern_test_support.h"

@@ -1,7 +1,7 @@
 // The render pipeline every pattern goes through (lead-in, points, post-blanking, transform, packaging,
 // filter), driven by a test pattern of three points.
+#include "base/geometry_io.h"
 #include "core/rendering_limits.h"
-#include "module/geometry_io.h"
 #include "support/test_pattern.h"
 
 #include "common/pattern_test_support.h"

@@ -1,6 +1,6 @@
+#include "base/geometry_io.h"
 #include "comtypes/comtypes_registration.h"
 #include "core/rendering_conversions.h"
-#include "module/geometry_io.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The rendering-properties, alignment and scan-strategy value objects: their defaults, the copies they take
 // and hand out, and the conversions to and from the records patterns hold.
+#include "base/geometry_io.h"
+#include "base/hresult_exception.h"
 #include "core/rendering_conversions.h"
 #include "core/scan_strategy_conversions.h"
-#include "module/geometry_io.h"
-#include "module/hresult_exception.h"
 
 #include "common/pattern_test_support.h"
 #include "support/refusal_text.h"

@@ -1,9 +1,9 @@
 // What a rendering and a validation hand back: scan definitions over a sub-pattern collection and
 // validation results. Neither is a creatable class, so their out-pointer checks are tested here.
+#include "base/geometry_io.h"
+#include "base/hresult_exception.h"
 #include "core/scan_definition_factory.h"
 #include "core/validation.h"
-#include "module/geometry_io.h"
-#include "module/hresult_exception.h"
 #include "platform/dispatch_impl.h"
 #include "platform/object.h"
 

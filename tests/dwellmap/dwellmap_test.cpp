@@ -1,9 +1,9 @@
 // Point lists and their buffers, and sub-pattern collections over the lists as they are now.
 #include "dwellmap_test_support.h"
 
+#include "base/geometry_io.h"
 #include "common/error_info_probe.h"
 #include "comtypes/comtypes_registration.h"
-#include "module/geometry_io.h"
 
 #include <cmath>
 #include <limits>

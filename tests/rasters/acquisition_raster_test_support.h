@@ -4,8 +4,8 @@
 #include <beamweaver/raster_scan.h>
 
 // After the interfaces it uses.
+#include "base/geometry_io.h"
 #include "common/pattern_test_support.h"
-#include "module/geometry_io.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,8 +1,8 @@
 // The bitmap file pattern: scan orders, the gray-to-dwell mapping, beam and presence bytes, placement on
 // Rectangle, blanking framing, loop time, bounding box, the files Load refuses and what a copy decodes.
+#include "base/geometry_io.h"
 #include "common/image_files.h"
 #include "common/pattern_test_support.h"
-#include "module/geometry_io.h"
 
 #include <beamweaver/bitmap.h>
 

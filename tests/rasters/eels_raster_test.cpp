@@ -1,7 +1,7 @@
 #include "acquisition_raster_test_support.h"
 
+#include "base/geometry_io.h"
 #include "core/rendering_conversions.h"
-#include "module/geometry_io.h"
 
 #include <cmath>
 

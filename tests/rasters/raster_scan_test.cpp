@@ -1,8 +1,8 @@
 #include "acquisition_raster_test_support.h"
 
+#include "base/geometry_io.h"
 #include "core/rendering_conversions.h"
 #include "core/scan_strategy_conversions.h"
-#include "module/geometry_io.h"
 #include "platform/object.h"
 #include "rasters/raster_scan_plan.h"
 

@@ -1,8 +1,8 @@
 // Coordinates and boxes as the spot and spot-list suites read them.
 #pragma once
 
+#include "base/geometry_io.h"
 #include "common/pattern_test_support.h"
-#include "module/geometry_io.h"
 
 #include <beamweaver/spot.h>
 

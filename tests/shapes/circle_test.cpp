@@ -1,8 +1,8 @@
 #include "shapes/circle_generator.h"
 #include "shapes/pattern_circle.h"
 
+#include "base/geometry_io.h"
 #include "core/scan_strategy_conversions.h"
-#include "module/geometry_io.h"
 
 #include "shape_test_support.h"
 

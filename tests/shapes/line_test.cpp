@@ -1,7 +1,7 @@
 #include "shapes/line_generator.h"
 #include "shapes/pattern_line.h"
 
-#include "module/geometry_io.h"
+#include "base/geometry_io.h"
 
 #include "shape_test_support.h"
 

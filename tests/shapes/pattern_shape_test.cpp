@@ -5,8 +5,8 @@
 #include "shapes/pattern_polygon.h"
 #include "shapes/pattern_rectangle.h"
 
+#include "base/geometry_io.h"
 #include "core/scan_strategy_conversions.h"
-#include "module/geometry_io.h"
 
 #include "common/pattern_test_support.h"
 

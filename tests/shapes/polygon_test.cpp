@@ -2,10 +2,10 @@
 #include "shapes/pattern_polygon.h"
 #include "shapes/polygon_generator.h"
 
+#include "base/geometry_io.h"
+#include "base/hresult_exception.h"
 #include "core/rendering_limits.h"
 #include "core/scan_strategy_conversions.h"
-#include "module/geometry_io.h"
-#include "module/hresult_exception.h"
 
 #include "shape_test_support.h"
 

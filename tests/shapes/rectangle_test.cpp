@@ -1,9 +1,9 @@
 #include "shapes/pattern_rectangle.h"
 #include "shapes/rectangle_generator.h"
 
+#include "base/geometry_io.h"
 #include "core/scan_strategy_conversions.h"
 #include "dwellmap/point_pool.h"
-#include "module/geometry_io.h"
 
 #include "shape_test_support.h"
 

@@ -3,8 +3,8 @@
 // and an exclusion zone that cuts a copy, never the client's lists. Jobs write the points with "Points".
 #include "sources_test_support.h"
 
+#include "base/geometry_io.h"
 #include "core/point_buffer_view.h"
-#include "module/geometry_io.h"
 #include "tools/job_file.h"
 #include "tools/tool_error.h"
 

@@ -4,8 +4,8 @@
 
 #include "common/temporary_directory.h"
 
+#include "base/geometry_io.h"
 #include "common/pattern_test_support.h"
-#include "module/geometry_io.h"
 
 #include <beamweaver/sources.h>
 

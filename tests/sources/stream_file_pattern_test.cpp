@@ -3,7 +3,7 @@
 // copies that read the file again.
 #include "sources_test_support.h"
 
-#include "module/geometry_io.h"
+#include "base/geometry_io.h"
 
 #include <beamweaver/rendering.h>
 

@@ -1,5 +1,5 @@
+#include "base/create_instance.h"
 #include "module/class_table.h"
-#include "module/create_instance.h"
 #include "tools/render_report.h"
 
 #include <beamweaver/raster_scan.h>

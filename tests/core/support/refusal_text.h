@@ -1,7 +1,7 @@
 // A refusal as one comparable text, so a table can hold the expected outcome of each call.
 #pragma once
 
-#include "module/hresult_exception.h"
+#include "base/hresult_exception.h"
 
 #include <functional>
 #include <stdexcept>

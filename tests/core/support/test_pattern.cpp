@@ -1,6 +1,6 @@
 #include "test_pattern.h"
 
-#include "module/geometry_io.h"
+#include "base/geometry_io.h"
 
 #include <algorithm>
 

@@ -1,11 +1,11 @@
 // Thread tests of the module: the translation chain built on first use, the guarded method's lock, and
 // the library's value objects read while written.
+#include "base/byte_text.h"
+#include "base/method_guard.h"
+#include "base/rectangle_int_impl.h"
+#include "base/size_int.h"
+#include "base/win32_error.h"
 #include "common/error_info_probe.h"
-#include "module/byte_text.h"
-#include "module/method_guard.h"
-#include "module/rectangle_int_impl.h"
-#include "module/size_int.h"
-#include "module/win32_error.h"
 
 #include <beamweaver/identifiers.h>
 

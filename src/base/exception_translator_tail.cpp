@@ -1,4 +1,4 @@
-#include "module/exception_translator_tail.h"
+#include "base/exception_translator_tail.h"
 
 namespace Norvane {
 

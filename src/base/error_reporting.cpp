@@ -1,8 +1,8 @@
-#include "module/error_reporting.h"
+#include "base/error_reporting.h"
 
-#include "module/byte_text.h"
-#include "module/error_info_fields.h"
-#include "module/exception_translation_table.h"
+#include "base/byte_text.h"
+#include "base/error_info_fields.h"
+#include "base/exception_translation_table.h"
 #include "platform/error_info.h"
 
 #include <exception>

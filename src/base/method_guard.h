@@ -14,7 +14,7 @@
 // error information empty, so a failure without a message reads as just that.
 #pragma once
 
-#include "module/error_reporting.h"
+#include "base/error_reporting.h"
 #include "platform/error_info.h"
 
 #include <boost/thread/lock_types.hpp>
@@ -31,7 +31,9 @@ namespace guard_detail {
 
 // Empties the thread's error information: a method that then fails without a message must not leave an
 // earlier, unrelated description for its caller's call check to pick up.
-inline void ClearThreadErrorInfo() { SetErrorInfo(0, nullptr); }
+inline void ClearThreadErrorInfo() {
+    SetErrorInfo(0, nullptr);
+}
 
 template <class Body> HRESULT RunBody(Body& body) {
     if constexpr (std::is_void_v<std::invoke_result_t<Body&>>) {

@@ -1,6 +1,6 @@
-#include "module/size_int.h"
+#include "base/size_int.h"
 
-#include "module/method_guard.h"
+#include "base/method_guard.h"
 
 namespace Norvane::Lumis::Common {
 

@@ -1,7 +1,7 @@
 // The library's translator chain: which exception becomes which HResultException at the boundary.
 #pragma once
 
-#include "module/exception_translator_chain.h"
+#include "base/exception_translator_chain.h"
 
 namespace Norvane {
 

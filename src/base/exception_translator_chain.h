@@ -4,8 +4,8 @@
 // append the general types before the specific ones derived from them.
 #pragma once
 
-#include "module/exception_translator.h"
-#include "module/exception_translator_tail.h"
+#include "base/exception_translator.h"
+#include "base/exception_translator_tail.h"
 
 #include <memory>
 #include <utility>

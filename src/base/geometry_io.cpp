@@ -1,8 +1,8 @@
-#include "module/geometry_io.h"
+#include "base/geometry_io.h"
 
-#include "module/create_instance.h"
-#include "module/error_reporting.h"
-#include "module/hresult_exception.h"
+#include "base/create_instance.h"
+#include "base/error_reporting.h"
+#include "base/hresult_exception.h"
 
 #include <cmath>
 #include <stdexcept>

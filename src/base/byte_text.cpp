@@ -1,4 +1,4 @@
-#include "module/byte_text.h"
+#include "base/byte_text.h"
 
 namespace Norvane {
 

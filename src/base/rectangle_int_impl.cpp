@@ -1,6 +1,6 @@
-#include "module/rectangle_int_impl.h"
+#include "base/rectangle_int_impl.h"
 
-#include "module/method_guard.h"
+#include "base/method_guard.h"
 
 namespace Norvane::Lumis::Common {
 

@@ -1,7 +1,7 @@
-#include "module/exception_translation_table.h"
+#include "base/exception_translation_table.h"
 
-#include "module/error_info_fields.h"
-#include "module/win32_error.h"
+#include "base/error_info_fields.h"
+#include "base/win32_error.h"
 #include "platform/com_error.h"
 
 #include <new>

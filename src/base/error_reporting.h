@@ -1,7 +1,7 @@
 // Translation of exceptions into HRESULTs with error information, and back again for failed calls.
 #pragma once
 
-#include "module/hresult_exception.h"
+#include "base/hresult_exception.h"
 #include "platform/guid.h"
 
 #include <string>

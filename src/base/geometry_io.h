@@ -2,7 +2,7 @@
 // checks that properties taking relative positions share.
 #pragma once
 
-#include "module/geometry_values.h"
+#include "base/geometry_values.h"
 #include "platform/com_ptr.h"
 
 #include <beamweaver/comtypes.h>

@@ -1,4 +1,4 @@
-#include "module/win32_error.h"
+#include "base/win32_error.h"
 
 #include <cstdint>
 

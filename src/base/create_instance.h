@@ -1,7 +1,7 @@
 // Creating objects of other components (and of the library's own classes) by class identifier.
 #pragma once
 
-#include "module/hresult_exception.h"
+#include "base/hresult_exception.h"
 #include "platform/class_factory.h"
 
 #include <string>

@@ -3,7 +3,7 @@
 // reported against the class factory (an allocation failure becomes E_OUTOFMEMORY).
 #pragma once
 
-#include "module/method_guard.h"
+#include "base/method_guard.h"
 #include "platform/class_factory.h"
 #include "platform/object.h"
 

@@ -1,13 +1,14 @@
 // Reading a property of another object through its interface, with the call check applied.
 #pragma once
 
-#include "module/error_reporting.h"
+#include "base/error_reporting.h"
 #include "platform/com_ptr.h"
 
 namespace Norvane {
 
 // Calls one getter of object and returns its value; a failure throws with the callee's error information.
-template <class Object, class Declaring, class T> T ReadValue(Object* object, HRESULT (Declaring::*getter)(T*)) {
+template <class Object, class Declaring, class T>
+T ReadValue(Object* object, HRESULT (Declaring::*getter)(T*)) {
     T value{};
     CheckResult((object->*getter)(&value));
     return value;

@@ -1,4 +1,4 @@
-#include "module/error_info_fields.h"
+#include "base/error_info_fields.h"
 
 namespace Norvane {
 

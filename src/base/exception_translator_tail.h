@@ -2,7 +2,7 @@
 // front of it sees the exception inside its own handler.
 #pragma once
 
-#include "module/exception_translator_base.h"
+#include "base/exception_translator_base.h"
 
 namespace Norvane {
 

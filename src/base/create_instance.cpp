@@ -1,6 +1,6 @@
-#include "module/create_instance.h"
+#include "base/create_instance.h"
 
-#include "module/byte_text.h"
+#include "base/byte_text.h"
 
 namespace Norvane {
 

@@ -2,7 +2,7 @@
 // Free-threaded; width and height are guarded by the object's own lock.
 #pragma once
 
-#include "module/geometry_values.h"
+#include "base/geometry_values.h"
 #include "platform/dispatch_impl.h"
 #include "platform/object.h"
 

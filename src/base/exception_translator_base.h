@@ -1,7 +1,7 @@
 // One link of the chain that turns the exception in flight into an HResultException.
 #pragma once
 
-#include "module/hresult_exception.h"
+#include "base/hresult_exception.h"
 
 namespace Norvane {
 

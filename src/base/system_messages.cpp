@@ -1,4 +1,4 @@
-#include "module/system_messages.h"
+#include "base/system_messages.h"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,7 @@
-#include "module/hresult_exception.h"
+#include "base/hresult_exception.h"
 
-#include "module/byte_text.h"
-#include "module/system_messages.h"
+#include "base/byte_text.h"
+#include "base/system_messages.h"
 
 #include <cstdint>
 #include <cstdio>

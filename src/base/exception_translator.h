@@ -2,7 +2,7 @@
 // and whatever of type E comes back out of them is translated by F.
 #pragma once
 
-#include "module/exception_translator_base.h"
+#include "base/exception_translator_base.h"
 
 #include <memory>
 #include <utility>
