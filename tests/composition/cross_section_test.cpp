@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace Norvane::Lumis;
 using namespace Norvane::Lumis::Scanning;
 using namespace Norvane::testing;
@@ -29,42 +31,24 @@ CrossSectionGeometry Geometry(ScanOrientation orientation, ScanDirection frame,
     return geometry;
 }
 
+// The moving edge of sections 0 to 3 lies at first + i x step, s = 0.4 / 4 = 0.1 each; the other three
+// edges stay.
 struct SectionCase {
     const char* name;
     ScanOrientation orientation;
     ScanDirection frame;
-    // The moving edge of sections 0 to 3, s = 0.4 / 4 = 0.1 each; the other three edges stay.
     double RectangleFloat::*edge;
-    double edges[4];
+    double first;
+    double step;
 };
 
 const SectionCase kSections[] = {
-    {"TopDown",
-     ScanOrientation_Horizontal,
-     ScanDirection_Forward,
-     &RectangleFloat::top,
-     {0.2, 0.3, 0.4, 0.5}},
-    {"BottomUp",
-     ScanOrientation_Horizontal,
-     ScanDirection_Reverse,
-     &RectangleFloat::bottom,
-     {0.6, 0.5, 0.4, 0.3}},
-    {"LeftToRight",
-     ScanOrientation_Vertical,
-     ScanDirection_Forward,
-     &RectangleFloat::left,
-     {0.2, 0.3, 0.4, 0.5}},
-    {"RightToLeft",
-     ScanOrientation_Vertical,
-     ScanDirection_Reverse,
-     &RectangleFloat::right,
-     {0.6, 0.5, 0.4, 0.3}},
+    {"TopDown", ScanOrientation_Horizontal, ScanDirection_Forward, &RectangleFloat::top, 0.2, 0.1},
+    {"BottomUp", ScanOrientation_Horizontal, ScanDirection_Reverse, &RectangleFloat::bottom, 0.6, -0.1},
+    {"LeftToRight", ScanOrientation_Vertical, ScanDirection_Forward, &RectangleFloat::left, 0.2, 0.1},
+    {"RightToLeft", ScanOrientation_Vertical, ScanDirection_Reverse, &RectangleFloat::right, 0.6, -0.1},
     // No orientation of its own: every section is the whole rectangle.
-    {"OtherOrientation",
-     ScanOrientation{2},
-     ScanDirection_Forward,
-     &RectangleFloat::top,
-     {0.2, 0.2, 0.2, 0.2}},
+    {"OtherOrientation", ScanOrientation{2}, ScanDirection_Forward, &RectangleFloat::top, 0.2, 0.0},
 };
 
 class RegularSectionPlan : public ::testing::TestWithParam<SectionCase> {};
@@ -75,11 +59,10 @@ TEST_P(RegularSectionPlan, MovesOneEdgeBySectionsFromTheFrameDirection) {
     ASSERT_EQ(sections.size(), 4u);
     for (std::size_t i = 0; i < 4; ++i) {
         RectangleFloat expected = kSquare;
-        expected.*c.edge = c.edges[i];
-        EXPECT_DOUBLE_EQ(sections[i].left, expected.left) << i;
-        EXPECT_DOUBLE_EQ(sections[i].top, expected.top) << i;
-        EXPECT_DOUBLE_EQ(sections[i].right, expected.right) << i;
-        EXPECT_DOUBLE_EQ(sections[i].bottom, expected.bottom) << i;
+        expected.*c.edge = c.first + static_cast<double>(i) * c.step;
+        for (double RectangleFloat::*edge :
+             {&RectangleFloat::left, &RectangleFloat::top, &RectangleFloat::right, &RectangleFloat::bottom})
+            EXPECT_DOUBLE_EQ(sections[i].*edge, expected.*edge) << i;
     }
 }
 
@@ -267,13 +250,14 @@ TEST_F(CrossSectionTest, AWedgeWithoutLinesFailsEveryTimeItIsAsked) {
     auto wedge = Wedge();
     CheckResult(wedge->put_LineScanOrientation(ScanOrientation{2}));
     CComPtr<IScanDefinition> definition;
-    EXPECT_EQ(wedge->Render(&definition), E_UNEXPECTED);
-    ExpectError(IID_IPatternMultiPassCrossSection, u"Section count is less than 1.");
     double time = 0.0;
-    EXPECT_EQ(wedge->GetLoopTime(&time), E_UNEXPECTED);
-    ExpectError(IID_IPatternMultiPassCrossSection, u"Section count is less than 1.");
-    EXPECT_EQ(wedge->GetEffectiveLoopTime(&time), E_UNEXPECTED);
-    ExpectError(IID_IPatternMultiPassCrossSection, u"Section count is less than 1.");
+    const std::function<HRESULT()> calls[] = {[&] { return wedge->Render(&definition); },
+                                              [&] { return wedge->GetLoopTime(&time); },
+                                              [&] { return wedge->GetEffectiveLoopTime(&time); }};
+    for (const auto& call : calls) {
+        EXPECT_EQ(call(), E_UNEXPECTED);
+        ExpectError(IID_IPatternMultiPassCrossSection, u"Section count is less than 1.");
+    }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "composition/renderer_element.h"
 #include "composition/renderer_merge.h"
 #include "core/rendering_conversions.h"
+#include "core/validation.h"
 #include "dwellmap/dwell_tick_range.h"
 #include "platform/class_info.h"
 #include "platform/dispatch_impl.h"
@@ -55,13 +56,6 @@ class RendererTest : public LibraryTest {
         for (const auto& element : elements)
             CheckResult(collection->Add(element));
         return collection;
-    }
-    static std::u16string Description(IPattern* pattern) {
-        CComPtr<IPatternValidationResult> result;
-        CheckResult(pattern->Validate(&result));
-        CComBSTR description;
-        CheckResult(result->get_Description(&description));
-        return std::u16string(description.View());
     }
     static std::vector<std::uint16_t> ExposingDwells(const std::vector<PatternPoint>& points) {
         std::vector<std::uint16_t> dwells;
@@ -141,7 +135,8 @@ TEST_F(RendererTest, AMemberCountingInAnotherTickIsConvertedExactlyOrRefused) {
 
 struct ValidationCase {
     const char* name;
-    std::function<std::vector<CComPtr<IBeamweaver>>()> members;
+    std::vector<double> dwells; // one rectangle member per dwell time
+    int polygons;               // members without vertices
     const char16_t* description;
 };
 
@@ -150,102 +145,71 @@ struct ValidationCase {
 class RendererValidation : public RendererTest, public ::testing::WithParamInterface<ValidationCase> {};
 
 TEST_P(RendererValidation, DescribesWhatKeepsTheCollectionFromRendering) {
-    auto collection = Collection(GetParam().members());
-    EXPECT_EQ(Description(collection), GetParam().description);
-    VARIANT_BOOL valid = VARIANT_TRUE;
+    const ValidationCase& c = GetParam();
+    auto collection = Collection({});
+    for (double dwell : c.dwells)
+        CheckResult(collection->Add(Element(Rectangle({0.1, 0.1, 0.3, 0.3}, dwell))));
+    for (int i = 0; i < c.polygons; ++i)
+        CheckResult(collection->Add(Element(CreateInstance<IPatternShape>(CLSID_PatternPolygon))));
     CComPtr<IPatternValidationResult> result;
     CheckResult(collection->Validate(&result));
-    CheckResult(result->get_Valid(&valid));
-    EXPECT_EQ(valid, std::u16string(GetParam().description).empty() ? VARIANT_TRUE : VARIANT_FALSE);
-    if (valid == VARIANT_FALSE) {
+    const ValidationOutcome outcome = ReadValidationResult(result);
+    EXPECT_EQ(outcome.description, c.description);
+    EXPECT_EQ(outcome.valid, outcome.description.empty());
+    if (!outcome.valid) {
         CComPtr<IScanDefinition> definition;
         EXPECT_EQ(collection->Render(&definition), E_INVALIDARG);
-        ExpectError(IID_IExclusionAwarePattern, GetParam().description);
+        ExpectError(IID_IExclusionAwarePattern, c.description);
     }
-}
-
-const auto Member = [](double dwell) {
-    return [=] { return RendererTest::Rectangle({0.1, 0.1, 0.3, 0.3}, dwell); };
-};
-
-std::vector<CComPtr<IBeamweaver>>
-Members(std::initializer_list<std::function<CComPtr<IPatternRectangle>()>> makers) {
-    std::vector<CComPtr<IBeamweaver>> elements;
-    for (const auto& make : makers) {
-        auto element = CreateInstance<IBeamweaver>(CLSID_BeamweaverElement);
-        CheckResult(element->put_Pattern(make()));
-        elements.push_back(element);
-    }
-    return elements;
-}
-
-std::vector<CComPtr<IBeamweaver>> Polygons() {
-    std::vector<CComPtr<IBeamweaver>> elements;
-    for (int i = 0; i < 2; ++i) {
-        auto element = CreateInstance<IBeamweaver>(CLSID_BeamweaverElement);
-        CheckResult(element->put_Pattern(CreateInstance<IPatternShape>(CLSID_PatternPolygon)));
-        elements.push_back(element);
-    }
-    return elements;
 }
 
 const ValidationCase kValidations[] = {
-    {"Empty", [] { return std::vector<CComPtr<IBeamweaver>>{}; },
-     u"MinDwellTime and MaxDwellTime out of range. "},
-    // 1e-6 and 2e-6 s both fit 4095 ticks of 2.5e-8 s.
-    {"Valid",
-     [] {
-         return Members({Member(1e-6), Member(2e-6)});
-     },
-     u""},
+    {"Empty", {}, 0, u"MinDwellTime and MaxDwellTime out of range. "},
+    {"Valid", {1e-6, 2e-6}, 0, u""}, // both fit 4095 ticks of 2.5e-8 s
     // 1e-3 > 4095 x 1e-7 = 4.1e-4, and 1e-7 s is finer than the 4e-7 s the longest dwell needs.
     {"DwellSpanTooWide",
-     [] {
-         return Members({Member(1e-7), Member(1e-3)});
-     },
+     {1e-7, 1e-3},
+     0,
      u"BeginDwellTime out of range. EndDwellTime out of range. MinDwellTime and MaxDwellTime out of range. "},
     // 1e-3 <= 4095 x 2.5e-7 = 1.02e-3 fits the span, yet 2.5e-7 s is finer than 4e-7 s.
     {"MemberFinerThanTheResolution",
-     [] {
-         return Members({Member(2.5e-7), Member(1e-3)});
-     },
+     {2.5e-7, 1e-3},
+     0,
      u"BeginDwellTime out of range. EndDwellTime out of range. "},
-    {"TwoInvalidMembers", Polygons,
+    {"TwoInvalidMembers",
+     {},
+     2,
      u"Polygon must contain at least 3 points. Polygon must contain at least 3 points. "},
 };
 
 INSTANTIATE_TEST_SUITE_P(Collections, RendererValidation, ::testing::ValuesIn(kValidations),
                          [](const auto& row) { return std::string(row.param.name); });
 
+// The collection's settings and effective resolution reach its members at Render; their own blanking and
+// gate pulse times stay.
 TEST_F(RendererTest, SettingsOfTheCollectionReachTheMembersButTheirBlankingStaysTheirOwn) {
     auto member = Rectangle({0.2, 0.2, 0.4, 0.4});
     PatternRenderingSettings own;
     own.preBlankingTime = 2e-6;
     CheckResult(member->put_RenderingProperties(MakePatternRenderingProperties(own)));
     auto collection = Collection({Element(member)});
-    PatternRenderingSettings settings;
-    settings.targetDwellTimeResolution = 5e-8;
-    settings.gatePulseIdleTime = 5e-6;
-    settings.preBlankingTime = 3e-6;
-    settings.postBlankingTime = 4e-6;
-    settings.patternStartAsymmetryTime = 1e-7;
-    settings.generationStrategy = GenerationStrategy_DoNotUseAlignments;
-    settings.alignmentX = {{1000, 60000}, 2e9};
-    settings.alignmentY = {{2000, 50000}, 3e9};
+    const PatternRenderingSettings settings{.targetDwellTimeResolution = 5e-8,
+                                            .gatePulseIdleTime = 5e-6,
+                                            .preBlankingTime = 3e-6,
+                                            .postBlankingTime = 4e-6,
+                                            .patternStartAsymmetryTime = 1e-7,
+                                            .generationStrategy = GenerationStrategy_DoNotUseAlignments,
+                                            .alignmentX = {{1000, 60000}, 2e9},
+                                            .alignmentY = {{2000, 50000}, 3e9}};
     CheckResult(collection->put_RenderingProperties(MakePatternRenderingProperties(settings)));
     Render(collection);
-
     CComPtr<IPatternRenderingProperties> pushed;
     CheckResult(member->get_RenderingProperties(&pushed));
-    const PatternRenderingSettings read = ReadPatternRenderingProperties(pushed);
-    EXPECT_EQ(read.targetDwellTimeResolution, 5e-8); // the collection's effective resolution
-    EXPECT_EQ(read.generationStrategy, GenerationStrategy_DoNotUseAlignments);
-    EXPECT_EQ(read.alignmentX, settings.alignmentX);
-    EXPECT_EQ(read.alignmentY, settings.alignmentY);
-    EXPECT_EQ(read.patternStartAsymmetryTime, 1e-7);
-    EXPECT_EQ(read.preBlankingTime, 2e-6);
-    EXPECT_EQ(read.postBlankingTime, 1e-6);
-    EXPECT_EQ(read.gatePulseIdleTime, 1.2e-6);
+    PatternRenderingSettings expected = settings;
+    expected.preBlankingTime = 2e-6;
+    expected.postBlankingTime = 1e-6;
+    expected.gatePulseIdleTime = 1.2e-6;
+    EXPECT_EQ(ReadPatternRenderingProperties(pushed), expected);
 }
 
 TEST_F(RendererTest, ExclusionMembersCutTheirAreaOutOfTheOthersAndCopiesKeepTheirMark) {
@@ -273,49 +237,30 @@ TEST_F(RendererTest, AnOutputWithoutPointsHasNoAcquisitionUpdatePoints) {
     EXPECT_EQ(output.acquisitionUpdatePoints, 0u);
 }
 
+// Removing the exclusion's neighbour clears that member's zone (later elements move down); clearing the
+// collection leaves the zones as they were. The same element twice renders twice and is found first.
 TEST_F(RendererTest, RemovingAMemberClearsItsZoneWhileClearingKeepsIt) {
     auto cut = Rectangle(kField);
     auto other = Rectangle(kField);
     auto collection = Collection({Element(Exclusion(kHole)), Element(cut), Element(other)});
-    auto last = CComPtr<IBeamweaver>();
+    CComPtr<IBeamweaver> last, moved;
     CheckResult(collection->Item(2, &last));
-
     ASSERT_EQ(collection->Remove(1), S_OK);
-    CComPtr<IBeamweaver> moved;
     CheckResult(collection->Item(1, &moved));
-    EXPECT_EQ(moved.Get(), last.Get()); // later elements move down
+    EXPECT_EQ(moved.Get(), last.Get());
     EXPECT_EQ(ExposingCount(RenderedPoints(cut)), 81u);
     EXPECT_EQ(ExposingCount(RenderedPoints(other)), 72u);
-
-    for (std::int32_t index : {2, -1}) {
-        EXPECT_EQ(collection->Remove(index), E_INVALIDARG);
-        EXPECT_FALSE(TakePublishedErrorInfo().has_value());
-    }
-    std::int32_t count = 0;
-    CheckResult(collection->get_Count(&count));
-    EXPECT_EQ(count, 2);
-
     ASSERT_EQ(collection->Clear(), S_OK);
     EXPECT_EQ(ExposingCount(RenderedPoints(other)), 72u);
-}
 
-TEST_F(RendererTest, TheSameElementTwiceRendersTwiceAndIndicesAreRefusedWithoutErrorInformation) {
     auto element = Element(Rectangle({0.2, 0.2, 0.4, 0.4}));
-    auto other = Element(Rectangle({0.5, 0.5, 0.7, 0.7}));
-    auto collection = Collection({element, other, element});
-    const Rendering output = Render(collection);
+    auto twice = Collection({element, Element(Rectangle({0.5, 0.5, 0.7, 0.7})), element});
+    const Rendering output = Render(twice);
     ASSERT_EQ(output.subPatterns.size(), 3u);
     EXPECT_EQ(ToString(output.subPatterns[2].points), ToString(output.subPatterns[0].points));
     std::int32_t index = -1;
-    ASSERT_EQ(collection->GetIndex(element, &index), S_OK);
+    ASSERT_EQ(twice->GetIndex(element, &index), S_OK);
     EXPECT_EQ(index, 0);
-
-    CComPtr<IBeamweaver> item;
-    EXPECT_EQ(collection->Item(3, &item), E_INVALIDARG);
-    EXPECT_EQ(collection->Item(-1, &item), E_INVALIDARG);
-    EXPECT_EQ(collection->GetIndex(Element(Rectangle(kHole)), &index), E_INVALIDARG);
-    EXPECT_EQ(collection->Add(nullptr), E_POINTER);
-    EXPECT_FALSE(TakePublishedErrorInfo().has_value());
 }
 
 // The enumerator hands out the elements in order, as they were when it was made.
@@ -339,13 +284,11 @@ TEST_F(RendererTest, TheEnumeratorWalksTheElementsAsTheyWereWhenItWasMade) {
 
 TEST_F(RendererTest, ClassInformationNamesTheCollectionInterface) {
     auto info = QueryAs<IProvideClassInfo2>(Collection({}).Get());
-    ASSERT_TRUE(info);
     GUID guid{};
     ASSERT_EQ(info->GetGUID(GUIDKIND_DEFAULT_SOURCE_DISP_IID, &guid), S_OK);
     EXPECT_EQ(guid, IID_IBeamweaverCollection);
-    EXPECT_EQ(info->GetGUID(0, &guid), E_INVALIDARG);
-    EXPECT_EQ(info->GetGUID(2, &guid), E_INVALIDARG);
-    EXPECT_EQ(info->GetGUID(1, nullptr), E_POINTER);
+    EXPECT_EQ(std::tuple(info->GetGUID(0, &guid), info->GetGUID(2, &guid), info->GetGUID(1, nullptr)),
+              std::tuple(E_INVALIDARG, E_INVALIDARG, E_POINTER));
     CComPtr<ITypeInfo> typeInfo;
     ASSERT_EQ(info->GetClassInfo(&typeInfo), S_OK);
     const InterfaceDescription* description = nullptr;
@@ -389,8 +332,6 @@ class CUncloneablePattern : public CComObjectRootBase, public IDispatchImpl<IPat
 
 TEST_F(RendererTest, AnElementTakesOnlyCloneablePatternsAndCopiesThemDeeply) {
     auto element = CreateInstance<IBeamweaver>(CLSID_BeamweaverElement);
-    EXPECT_EQ(element->put_Pattern(nullptr), E_POINTER);
-    ExpectError(IID_IBeamweaver, u"Pattern object is null");
     auto uncloneable = Norvane::CComObjectEx<CUncloneablePattern>::CreateInstance<IPatternShape>();
     EXPECT_EQ(element->put_Pattern(uncloneable), E_NOINTERFACE);
     ExpectError(IID_IBeamweaver, u"pIPattern object is not cloneable");

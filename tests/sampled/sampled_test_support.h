@@ -1,12 +1,13 @@
-// Coordinates and boxes as the spot and spot-list suites read them.
+// Coordinates, boxes and job-made patterns as the sampled pattern suites read them.
 #pragma once
 
 #include "base/geometry_io.h"
 #include "common/pattern_test_support.h"
+#include "tools/job_file.h"
 
 #include <beamweaver/spot.h>
 
-#include <vector>
+#include <string>
 
 namespace Norvane::testing {
 
@@ -25,6 +26,12 @@ inline Lumis::RectangleInt BoxOf(IPattern* pattern) {
     CComPtr<IRectangleInt> box;
     CheckResult(pattern->GetDacBoundingBox(&box));
     return Lumis::ReadRectangleInt(box);
+}
+
+// The object a job file makes (its "class" and keys), as the interface asked for.
+template <class I> CComPtr<I> FromJob(const std::string& job) {
+    using Lumis::Scanning::Tool::ApplyJob;
+    return QueryAs<I>(ApplyJob(Lumis::Scanning::Tool::Json::parse(job)).object.Get());
 }
 
 } // namespace Norvane::testing

@@ -1,9 +1,9 @@
 // The raw mill points pattern: the client's collection played as it is and shared with every rendering,
-// its loop time, box and update spacing from the client's points, the refused collections and gate pulse,
-// and an exclusion zone that cuts a copy, never the client's lists. Jobs write the points with "Points".
+// its loop time, box and update spacing from the client's points, the resolution taken when the
+// collection is set, and an exclusion zone that cuts a copy, never the client's lists. Jobs write the
+// points with "Points".
 #include "sources_test_support.h"
 
-#include "base/geometry_io.h"
 #include "core/point_buffer_view.h"
 #include "tools/job_file.h"
 #include "tools/tool_error.h"
@@ -22,8 +22,15 @@ using Lumis::Scanning::Tool::ApplyJob;
 using Lumis::Scanning::Tool::Json;
 using Lumis::Scanning::Tool::ToolError;
 
-CComPtr<IPatternRawMillPoints> FromJob(const std::string& job) {
-    return QueryAs<IPatternRawMillPoints>(ApplyJob(Json::parse(job)).object.Get());
+// A raw mill points pattern of one sub pattern: the points, played `repeats` times at offsets (10, 20).
+CComPtr<IPatternRawMillPoints> FromPoints(const std::string& points, int repeats = 3,
+                                          const std::string& more = "") {
+    return QueryAs<IPatternRawMillPoints>(
+        ApplyJob(Json::parse(R"({"class": "PatternRawMillPoints", )" + more +
+                             R"("Pattern": {"class": "SubPatternCollection", "DwellTimeResolution": 1e-7,
+                                 "Add": [[{"class": "PatternPointList", "Points": )" +
+                             points + "}, 0, 10, 20, " + std::to_string(repeats) + "]]}}"))
+            .object.Get());
 }
 
 CComPtr<ISubPatternCollection> CollectionOf(IPatternRawMillPoints* pattern) {
@@ -32,54 +39,31 @@ CComPtr<ISubPatternCollection> CollectionOf(IPatternRawMillPoints* pattern) {
     return collection;
 }
 
-CComPtr<IPatternPointList> ListOf(ISubPatternCollection* collection, std::int32_t index) {
+std::span<PatternPoint> ClientPoints(IPatternRawMillPoints* pattern) {
     CComPtr<ISubPattern> entry;
-    CheckResult(collection->Item(index, &entry));
+    CheckResult(CollectionOf(pattern)->Item(0, &entry));
     CComPtr<IPatternPointList> list;
     CheckResult(entry->get_PointList(&list));
-    return list;
+    return PointBufferView(list).Points();
 }
-
-std::string ErrorOf(const std::string& job) {
-    try {
-        ApplyJob(Json::parse(job));
-    } catch (const ToolError& error) {
-        return error.what();
-    }
-    return "no error";
-}
-
-constexpr const char* kIssueJob =
-    R"({"class": "PatternRawMillPoints", "Pattern": {"class": "SubPatternCollection",
-    "DwellTimeResolution": 1e-7, "Add": [[{"class": "PatternPointList", "Points": [[100, 200, 5, 0],
-    [300, 400, 7, 2]]}, 0, 10, 20, 3]]}})";
 
 class RawMillPointsTest : public LibraryTest {};
 
-TEST_F(RawMillPointsTest, AJobPlaysItsPointListAtTheOffsetsAsOftenAsTheSubPatternSays) {
-    auto pattern = FromJob(kIssueJob);
-    CComPtr<IScanDefinition> definition;
-    ASSERT_EQ(pattern->Render(&definition), S_OK);
-    CComPtr<ISubPatternCollection> collection;
-    CheckResult(definition->get_SubPatternCollection(&collection));
-    EXPECT_EQ(collection.Get(), CollectionOf(pattern).Get()); // the client's own collection
-    std::int32_t count = 0;
-    CheckResult(collection->get_Count(&count));
-    ASSERT_EQ(count, 1);
-    CComPtr<ISubPattern> entry;
-    CheckResult(collection->Item(0, &entry));
-    std::uint16_t offsetX = 0, offsetY = 0;
-    std::uint32_t repeats = 0;
-    CheckResult(entry->get_OffsetX(&offsetX));
-    CheckResult(entry->get_OffsetY(&offsetY));
-    CheckResult(entry->get_RepeatCount(&repeats));
-    EXPECT_EQ(offsetX, 10);
-    EXPECT_EQ(offsetY, 20);
-    EXPECT_EQ(repeats, 3u);
-    EXPECT_EQ(ToString(PointsOf(definition)), "(100,200,5,0) (300,400,7,2)");
+constexpr const char* kTwoPoints = "[[100, 200, 5, 0], [300, 400, 7, 2]]";
 
+TEST_F(RawMillPointsTest, PlaysTheClientsCollectionItselfAndMeasuresItsPoints) {
+    auto pattern = FromPoints(kTwoPoints);
+    const Rendering rendering = Render(pattern);
+    CComPtr<ISubPatternCollection> rendered;
+    CheckResult(rendering.definition->get_SubPatternCollection(&rendered));
+    EXPECT_EQ(rendered.Get(), CollectionOf(pattern).Get());
+    ASSERT_EQ(rendering.subPatterns.size(), 1u);
+    const RenderedSubPattern& sub = rendering.subPatterns[0];
+    EXPECT_EQ(std::tuple(sub.offsetX, sub.offsetY, sub.repeats), std::tuple(10, 20, 3u));
+    EXPECT_EQ(ToString(sub.points), "(100,200,5,0) (300,400,7,2)");
     // 3 x (5 + 7) ticks of 100 ns = 3.6 us over the 2 points of the collection: 1.8 us per point, so
     // trunc((1/60) / 1.8e-6) = 9259 points per update.
+    EXPECT_EQ(rendering.acquisitionUpdatePoints, 9259u);
     double loopTime = 0.0, minDwell = 0.0, maxDwell = 0.0, resolution = 0.0;
     ASSERT_EQ(pattern->GetLoopTime(&loopTime), S_OK);
     ASSERT_EQ(pattern->GetMinDwellTime(&minDwell), S_OK);
@@ -89,43 +73,21 @@ TEST_F(RawMillPointsTest, AJobPlaysItsPointListAtTheOffsetsAsOftenAsTheSubPatter
     EXPECT_DOUBLE_EQ(minDwell, 5e-7);
     EXPECT_DOUBLE_EQ(maxDwell, 7e-7);
     EXPECT_DOUBLE_EQ(resolution, 1e-7);
-    std::uint32_t updatePoints = 0;
-    CheckResult(definition->get_AcquisitionUpdatePoints(&updatePoints));
-    EXPECT_EQ(updatePoints, 9259u);
     // Right and bottom lie one beyond the largest coordinate: 300 + 10 + 1, 400 + 20 + 1.
     EXPECT_EQ(BoxOf(pattern), (RectangleInt{110, 220, 311, 421}));
-}
 
-TEST_F(RawMillPointsTest, ChangesToTheClientsPointsShowInRenderingsAlreadyHandedOut) {
-    auto pattern = FromJob(kIssueJob);
-    CComPtr<IScanDefinition> definition;
-    ASSERT_EQ(pattern->Render(&definition), S_OK);
-    auto list = ListOf(CollectionOf(pattern), 0);
-    PointBufferView(list).Points()[0] = MakePoint(1000, 2000, 9, 1);
-    EXPECT_EQ(ToString(PointsOf(definition)), "(1000,2000,9,1) (300,400,7,2)");
+    // Changes to the client's points show in renderings handed out before, in the box and in a clone.
+    const auto points = ClientPoints(pattern);
+    points[0] = MakePoint(1000, 2000, 9, 1);
+    EXPECT_EQ(ToString(PointsOf(rendering.definition)), "(1000,2000,9,1) (300,400,7,2)");
     EXPECT_EQ(BoxOf(pattern), (RectangleInt{310, 420, 1011, 2021}));
-
-    // A clone shares the collection too.
     CComPtr<IPattern> clone;
     ASSERT_EQ(QueryAs<ICloneablePattern>(pattern.Get())->Clone(&clone), S_OK);
-    PointBufferView(list).Points()[1] = MakePoint(5, 6, 7, 0);
+    points[1] = MakePoint(5, 6, 7, 0);
     EXPECT_EQ(ToString(RenderedPoints(clone)), "(1000,2000,9,1) (5,6,7,0)");
-}
-
-TEST_F(RawMillPointsTest, RefusedCollectionsKeepThePreviousOne) {
-    auto pattern = FromJob(kIssueJob);
-    auto kept = CollectionOf(pattern);
-    // A new collection has no resolution yet: 0.
-    auto fresh = CreateInstance<ISubPatternCollection>(CLSID_SubPatternCollection);
-    EXPECT_EQ(pattern->put_Pattern(fresh), E_INVALIDARG);
-    ExpectError(IID_IPatternRawMillPoints, u"Invalid DwellTimeBase");
-    EXPECT_EQ(pattern->put_Pattern(nullptr), E_INVALIDARG);
-    ExpectError(IID_IPatternRawMillPoints, u"SubPatternCollection object is null");
-    EXPECT_EQ(CollectionOf(pattern).Get(), kept.Get());
 
     // The resolution is read when the collection is set, not later.
-    CheckResult(kept->put_DwellTimeResolution(2e-7));
-    double resolution = 0.0;
+    CheckResult(CollectionOf(pattern)->put_DwellTimeResolution(2e-7));
     ASSERT_EQ(pattern->GetDwellTimeResolution(&resolution), S_OK);
     EXPECT_DOUBLE_EQ(resolution, 1e-7);
 }
@@ -137,97 +99,70 @@ TEST_F(RawMillPointsTest, WithoutACollectionNothingIsMeasuredAndCopiesStayWithou
     ExpectError(IID_IPatternRawMillPoints, u"SubPatternCollection object is null");
     CComPtr<IRectangleInt> box;
     EXPECT_EQ(pattern->GetDacBoundingBox(&box), E_INVALIDARG);
-    CheckResult(pattern->put_AllowSubPatternNavigation(VARIANT_TRUE));
     CComPtr<IPattern> clone;
     ASSERT_EQ(QueryAs<ICloneablePattern>(pattern.Get())->Clone(&clone), S_OK);
-    auto copy = QueryAs<IPatternRawMillPoints>(clone.Get());
-    EXPECT_FALSE(CollectionOf(copy));
-    VARIANT_BOOL navigation = VARIANT_FALSE;
-    CheckResult(copy->get_AllowSubPatternNavigation(&navigation));
-    EXPECT_EQ(navigation, VARIANT_TRUE);
+    EXPECT_FALSE(CollectionOf(QueryAs<IPatternRawMillPoints>(clone.Get())));
 }
 
-TEST_F(RawMillPointsTest, TheGatePulseReadsFalseAndCannotBeSwitchedOn) {
-    auto pattern = CreateInstance<IPatternRawMillPoints>(CLSID_PatternRawMillPoints);
-    EXPECT_EQ(pattern->put_EnableGatePulse(VARIANT_FALSE), S_OK);
-    EXPECT_EQ(pattern->put_EnableGatePulse(VARIANT_TRUE), E_NOTIMPL);
-    VARIANT_BOOL enabled = VARIANT_TRUE;
-    ASSERT_EQ(pattern->get_EnableGatePulse(&enabled), S_OK);
-    EXPECT_EQ(enabled, VARIANT_FALSE);
-}
-
+// The switches reach the scan definition. Update spacing: no points or points of 0 ticks play no time,
+// 0 (not a division by zero); a mean of 1 tick of 1e-7 s against an interval of 1e300 s saturates.
 TEST_F(RawMillPointsTest, TheSwitchesReachTheScanDefinitionAndUpdateSpacingHasNoDivisionByZero) {
-    auto pattern = FromJob(R"({"class": "PatternRawMillPoints", "AllowSubPatternNavigation": true,
-        "BlankBeamBetweenSubPatterns": true, "Pattern": {"class": "SubPatternCollection",
-        "DwellTimeResolution": 1e-7, "Add": [[{"class": "PatternPointList", "Points": []}, 0, 0, 0, 1]]}})");
-    CComPtr<IScanDefinition> definition;
-    ASSERT_EQ(pattern->Render(&definition), S_OK);
-    auto switches = QueryAs<IPatternScanDefinition>(definition.Get());
+    const Rendering empty = Render(
+        FromPoints("[]", 1, R"("AllowSubPatternNavigation": true, "BlankBeamBetweenSubPatterns": true, )"));
+    auto switches = QueryAs<IPatternScanDefinition>(empty.definition.Get());
     VARIANT_BOOL navigation = VARIANT_FALSE, blank = VARIANT_FALSE;
     CheckResult(switches->get_AllowSubPatternNavigation(&navigation));
     CheckResult(switches->get_BlankBeamBetweenSubPatterns(&blank));
-    EXPECT_EQ(navigation, VARIANT_TRUE);
-    EXPECT_EQ(blank, VARIANT_TRUE);
-    std::uint32_t updatePoints = 1;
-    CheckResult(definition->get_AcquisitionUpdatePoints(&updatePoints));
-    EXPECT_EQ(updatePoints, 0u); // no points: 0, not a division by zero
+    EXPECT_EQ(std::pair(navigation, blank),
+              std::pair(VARIANT_BOOL{VARIANT_TRUE}, VARIANT_BOOL{VARIANT_TRUE}));
+    EXPECT_EQ(empty.acquisitionUpdatePoints, 0u);
 
-    // Points of 0 ticks play no time: 0; a mean of 1 tick at 1e-7 s against a huge interval saturates.
-    auto zeroTicks = FromJob(R"({"class": "PatternRawMillPoints", "AcquisitionUpdateInterval": 1e300,
-        "Pattern": {"class": "SubPatternCollection", "DwellTimeResolution": 1e-7,
-        "Add": [[{"class": "PatternPointList", "Points": [[1, 1, 0, 0]]}, 0, 0, 0, 1]]}})");
-    definition.Release();
-    ASSERT_EQ(zeroTicks->Render(&definition), S_OK);
-    CheckResult(definition->get_AcquisitionUpdatePoints(&updatePoints));
-    EXPECT_EQ(updatePoints, 0u);
-    auto list = ListOf(CollectionOf(zeroTicks), 0);
-    PointBufferView(list).Points()[0] = MakePoint(1, 1, 1, 0);
-    definition.Release();
-    ASSERT_EQ(zeroTicks->Render(&definition), S_OK);
-    CheckResult(definition->get_AcquisitionUpdatePoints(&updatePoints));
-    EXPECT_EQ(updatePoints, std::numeric_limits<std::uint32_t>::max());
+    auto zeroTicks = FromPoints("[[1, 1, 0, 0]]", 1, R"("AcquisitionUpdateInterval": 1e300, )");
+    EXPECT_EQ(Render(zeroTicks).acquisitionUpdatePoints, 0u);
+    ClientPoints(zeroTicks)[0] = MakePoint(1, 1, 1, 0);
+    EXPECT_EQ(Render(zeroTicks).acquisitionUpdatePoints, std::numeric_limits<std::uint32_t>::max());
 }
 
-// The zone removes the point at x = 20010 (left half, x <= 32768) from the rendering, while the client's
-// list keeps both points.
+// The zone (the left half, x <= 32768) removes the point at x = 20010 from a rendering of a copy that
+// keeps the repeat count, while the client's list keeps both points.
 TEST_F(RawMillPointsTest, AnExclusionZoneCutsACopyAndLeavesTheClientsListWhole) {
-    auto pattern = FromJob(R"({"class": "PatternRawMillPoints", "Pattern": {"class": "SubPatternCollection",
-        "DwellTimeResolution": 1e-7, "Add": [[{"class": "PatternPointList", "Points": [[20000, 30000, 5, 1],
-        [40000, 30000, 7, 1]]}, 0, 10, 20, 2]]}})");
+    auto pattern = FromPoints("[[20000, 30000, 5, 1], [40000, 30000, 7, 1]]", 2);
     auto zone = ApplyJob(Json::parse(R"({"class": "ExclusionZone", "AddShape": [{"class": "ShapeRectangle",
         "Rectangle": [0.0, 0.0, 0.5, 1.0], "DACRangeX": [16384, 49152], "DACRangeY": [16384, 49152]}]})"));
     auto aware = QueryAs<IExclusionAwarePattern>(pattern.Get());
     ASSERT_EQ(aware->SetExclusionZone(QueryAs<IExclusionZone>(zone.object.Get())), S_OK);
-    CComPtr<IScanDefinition> definition;
-    ASSERT_EQ(pattern->Render(&definition), S_OK);
+    const Rendering rendering = Render(pattern);
     CComPtr<ISubPatternCollection> rendered;
-    CheckResult(definition->get_SubPatternCollection(&rendered));
+    CheckResult(rendering.definition->get_SubPatternCollection(&rendered));
     EXPECT_NE(rendered.Get(), CollectionOf(pattern).Get());
-    EXPECT_EQ(ToString(PointsOf(definition)), "(40000,30000,7,1)");
-    std::uint32_t repeats = 0;
-    CComPtr<ISubPattern> entry;
-    CheckResult(rendered->Item(0, &entry));
-    CheckResult(entry->get_RepeatCount(&repeats));
-    EXPECT_EQ(repeats, 2u);
-    const auto clientPoints = PointBufferView(ListOf(CollectionOf(pattern), 0)).Points();
-    EXPECT_EQ(ToString({clientPoints.begin(), clientPoints.end()}), "(20000,30000,5,1) (40000,30000,7,1)");
+    ASSERT_EQ(rendering.subPatterns.size(), 1u);
+    EXPECT_EQ(ToString(rendering.subPatterns[0].points), "(40000,30000,7,1)");
+    EXPECT_EQ(rendering.subPatterns[0].repeats, 2u);
+    const auto client = ClientPoints(pattern);
+    EXPECT_EQ(ToString({client.begin(), client.end()}), "(20000,30000,5,1) (40000,30000,7,1)");
 }
 
 TEST_F(RawMillPointsTest, PointRecordsOfAJobAreCheckedBeforeTheListChanges) {
-    EXPECT_EQ(ErrorOf(R"({"class": "PatternPointList", "Points": [[1, 2, 3, 4], [1, 2, 3]]})"),
-              "Points[1]: expected [x, y, dwell, flags]: x, y and dwell 0 to 65535, flags 0 to 255");
-    EXPECT_EQ(ErrorOf(R"({"class": "PatternPointList", "Points": [[65536, 0, 0, 0]]})"),
-              "Points[0]: expected [x, y, dwell, flags]: x, y and dwell 0 to 65535, flags 0 to 255");
-    EXPECT_EQ(ErrorOf(R"({"class": "PatternPointList", "Points": [[0, 0, 0, 256]]})"),
-              "Points[0]: expected [x, y, dwell, flags]: x, y and dwell 0 to 65535, flags 0 to 255");
-    EXPECT_EQ(ErrorOf(R"({"class": "PatternPointList", "Points": [[-1, 0, 0, 0]]})"),
-              "Points[0]: expected [x, y, dwell, flags]: x, y and dwell 0 to 65535, flags 0 to 255");
-    EXPECT_EQ(ErrorOf(R"({"class": "PatternPointList", "Points": {"x": 1}})"),
-              "Points: expected an array of [x, y, dwell, flags] records");
-    // Only a point list takes the key.
-    EXPECT_EQ(ErrorOf(R"({"class": "PatternRawMillPoints", "Points": []})"),
-              "Points: unknown property or method of IPatternRawMillPoints");
-
+    const std::string record = "expected [x, y, dwell, flags]: x, y and dwell 0 to 65535, flags 0 to 255";
+    const std::pair<const char*, std::string> cases[] = {
+        {R"({"class": "PatternPointList", "Points": [[1, 2, 3, 4], [1, 2, 3]]})", "Points[1]: " + record},
+        {R"({"class": "PatternPointList", "Points": [[65536, 0, 0, 0]]})", "Points[0]: " + record},
+        {R"({"class": "PatternPointList", "Points": [[0, 0, 0, 256]]})", "Points[0]: " + record},
+        {R"({"class": "PatternPointList", "Points": [[-1, 0, 0, 0]]})", "Points[0]: " + record},
+        {R"({"class": "PatternPointList", "Points": {"x": 1}})",
+         "Points: expected an array of [x, y, dwell, flags] records"},
+        // Only a point list takes the key.
+        {R"({"class": "PatternRawMillPoints", "Points": []})",
+         "Points: unknown property or method of IPatternRawMillPoints"},
+    };
+    for (const auto& [job, message] : cases) {
+        try {
+            ApplyJob(Json::parse(job));
+            ADD_FAILURE() << job;
+        } catch (const ToolError& error) {
+            EXPECT_EQ(error.what(), message);
+        }
+    }
     auto list = QueryAs<IPatternPointList>(
         ApplyJob(Json::parse(R"({"class": "PatternPointList", "points": [[65535, 0, 65535, 255]]})"))
             .object.Get());

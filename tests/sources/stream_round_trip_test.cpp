@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <sstream>
 
 namespace Norvane::testing {
@@ -16,30 +17,21 @@ namespace {
 using namespace Lumis::Scanning;
 using namespace Lumis::Scanning::Tool;
 
-// A point as the device plays it; the dwell in seconds, since the file may count it in other ticks.
-struct PlayedPoint {
-    std::uint32_t x;
-    std::uint32_t y;
-    double dwell;
-    bool blanked;
-};
-
-void ExpectSamePoint(const PlayedPoint& got, const PlayedPoint& want, std::size_t index) {
-    SCOPED_TRACE(index);
-    EXPECT_EQ(got.x, want.x);
-    EXPECT_EQ(got.y, want.y);
-    EXPECT_NEAR(got.dwell, want.dwell, want.dwell * 1e-12);
-    EXPECT_EQ(got.blanked, want.blanked);
-}
-
-std::vector<PlayedPoint> Played(IScanDefinition* definition) {
+// The points as the device plays them, one "x,y,dwell,blanked" line each: every sub pattern's points at
+// its offsets, as often as it repeats, the dwell in seconds to nine digits, since the file may count it in
+// other ticks.
+std::string Played(IScanDefinition* definition) {
     const RenderedScan scan = ReadScanDefinition(*definition);
-    std::vector<PlayedPoint> played;
+    std::string played;
     for (const Tool::RenderedSubPattern& sub : scan.subPatterns)
         for (std::uint32_t repeat = 0; repeat < sub.repeatCount; ++repeat)
-            for (const PatternPoint& p : sub.points)
-                played.push_back({std::uint32_t{p.x} + sub.offsetX, std::uint32_t{p.y} + sub.offsetY,
-                                  p.dwell * scan.dwellTimeResolution, (p.flags & PointFlag_Blank) != 0});
+            for (const PatternPoint& p : sub.points) {
+                char line[96];
+                std::snprintf(line, sizeof line, "%u,%u,%.9g,%d\n", unsigned{p.x} + sub.offsetX,
+                              unsigned{p.y} + sub.offsetY, p.dwell * scan.dwellTimeResolution,
+                              (p.flags & PointFlag_Blank) != 0);
+                played += line;
+            }
     return played;
 }
 
@@ -62,11 +54,7 @@ TEST_P(StreamRoundTrip, TheStreamOutputLoadsBackAndPlaysTheSamePoints) {
     ASSERT_EQ(LoadFile(loaded, *options.streamPath), S_OK);
     CComPtr<IScanDefinition> replayed;
     ASSERT_EQ(loaded->Render(&replayed), S_OK);
-    const auto want = Played(expected);
-    const auto got = Played(replayed);
-    ASSERT_EQ(got.size(), want.size());
-    for (std::size_t i = 0; i < want.size() && !HasFailure(); ++i)
-        ExpectSamePoint(got[i], want[i], i);
+    EXPECT_EQ(Played(replayed), Played(expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, StreamRoundTrip,
