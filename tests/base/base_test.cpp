@@ -5,7 +5,6 @@
 #include "base/method_guard.h"
 #include "base/win32_error.h"
 #include "common/error_info_probe.h"
-#include "comtypes/comtypes_registration.h"
 #include "core/support/refusal_text.h"
 #include "module/class_table.h"
 #include "platform/com_error.h"
@@ -192,24 +191,12 @@ using testing::RefusalOf;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-// Sizes and float rectangles are refused as invalid arguments, every other value as a null pointer.
-TEST(GeometryIo, ReadingNullObjectsNamesTheInterfaceOrTheProperty) {
-    const std::string invalid = "HRESULT 80070057: The parameter is incorrect.: null ";
-    const std::string pointer = "HRESULT 80004003: Invalid pointer: null ";
-    const std::pair<std::function<void()>, std::string> cases[] = {
-        {[] { ReadSize(nullptr); }, invalid + "ISize2DInt"},
-        {[] { ReadRectangleFloat(nullptr); }, invalid + "IRectangleFloat"},
-        {[] { ReadRectangleInt(nullptr); }, pointer + "IRectangleInt"},
-        {[] { ReadRange(nullptr); }, pointer + "IRangeInt"},
-        {[] { ReadCoordinate(nullptr); }, pointer + "ICoordinateFloat"},
-        {[] { ReadMatrix(nullptr); }, pointer + "ITransformationMatrix2D"},
-        {[] { ReadRelativeCoordinate(nullptr, "Point"); }, "invalid_argument: Point object is null"},
-        {[] { ReadRelativeRectangle(nullptr); }, "invalid_argument: Rectangle object is null"},
-        {[] { ReadMatrixProperty(nullptr, "TransformationMatrix"); },
-         "invalid_argument: TransformationMatrix object is null"},
-    };
-    for (const auto& [read, expected] : cases)
-        EXPECT_EQ(RefusalOf(read), expected);
+// The readers behind the classes' own refusals are checked there; these two name only the interface.
+TEST(GeometryIo, ReadingANullRectangleOrMatrixNamesTheInterface) {
+    EXPECT_EQ(RefusalOf([] { ReadRectangleInt(nullptr); }),
+              "HRESULT 80004003: Invalid pointer: null IRectangleInt");
+    EXPECT_EQ(RefusalOf([] { ReadMatrix(nullptr); }),
+              "HRESULT 80004003: Invalid pointer: null ITransformationMatrix2D");
 }
 
 TEST(InvertMatrix, GivesTheExactInverseOrRefusesAMatrixWithout) {
@@ -234,37 +221,6 @@ TEST(InvertMatrix, GivesTheExactInverseOrRefusesAMatrixWithout) {
     for (const auto& m : singular)
         EXPECT_EQ(RefusalOf([&] { InvertMatrix(m); }), "overflow_error: matrix inverse does not exist")
             << m.m0;
-}
-
-// Relative values lie in 0..1 inclusive; rectangle corners must be in order (equal is fine); NaN never
-// passes.
-TEST(GeometryIo, RelativeChecksAreInclusiveAndRefuseNaN) {
-    RegisterComTypesClasses();
-    const std::pair<coordinate<double>, bool> coordinates[] = {{{0.0, 0.0}, true},
-                                                               {{1.0, 1.0}, true},
-                                                               {{1.0000001, 0.5}, false},
-                                                               {{0.5, -1e-12}, false},
-                                                               {{0.5, kNaN}, false}};
-    for (const auto& [value, inside] : coordinates) {
-        const auto object = CreateCoordinate(value);
-        if (inside)
-            EXPECT_EQ(ReadRelativeCoordinate(object, "Begin"), value);
-        else
-            EXPECT_EQ(RefusalOf([&] { ReadRelativeCoordinate(object, "Begin"); }),
-                      "invalid_argument: Begin values not correct");
-    }
-    const std::pair<RectangleFloat, bool> rectangles[] = {
-        {{0.0, 0.0, 1.0, 1.0}, true},  {{0.5, 0.2, 0.5, 0.8}, true},  {{0.2, 0.5, 0.8, 0.5}, true},
-        {{0.6, 0.2, 0.5, 0.8}, false}, {{0.2, 0.6, 0.8, 0.5}, false}, {{-0.1, 0.2, 0.5, 0.8}, false},
-        {{0.2, 0.2, 1.1, 0.8}, false}, {{0.2, 0.2, 0.5, kNaN}, false}};
-    for (const auto& [value, inside] : rectangles) {
-        const auto object = CreateRectangleFloat(value);
-        if (inside)
-            EXPECT_EQ(ReadRelativeRectangle(object), value);
-        else
-            EXPECT_EQ(RefusalOf([&] { ReadRelativeRectangle(object); }),
-                      "invalid_argument: Rectangle values not correct");
-    }
 }
 
 } // namespace

@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <functional>
 #include <latch>
 #include <optional>
 #include <stdexcept>
@@ -79,38 +78,33 @@ TEST(ModuleThreads, GuardedHoldsTheLockForTheWholeBodyAndReleasesItWhenTheBodyTh
 
 // One thread writes every value of 1..2000 while another reads; each read must see a written value (or the
 // initial 0), never a torn one. The sanitizer build checks for data races.
-TEST(ModuleThreads, ValueObjectFieldsAreSafeToWriteWhileRead) {
-    auto size = Lumis::Common::CreateSizeInt({});
-    auto rectangle = Lumis::Common::CreateRectangleIntImpl({});
-    const std::pair<std::function<void(int)>, std::function<double()>> fields[] = {
-        {[&](int v) { size->put_Width(v); },
-         [&] {
-             std::int32_t w = -1;
-             size->get_Width(&w);
-             return double(w);
-         }},
-        {[&](int v) { rectangle->put_Bottom(v); },
-         [&] {
-             std::int32_t b = -1;
-             rectangle->get_Bottom(&b);
-             return double(b);
-         }},
-    };
+template <class I>
+void ExpectReadsWhileWritten(I* object, HRESULT (I::*put)(std::int32_t), HRESULT (I::*get)(std::int32_t*)) {
     constexpr int kRounds = 2000;
-    for (const auto& [put, get] : fields) {
-        std::thread writer([&] {
-            for (int i = 1; i <= kRounds; ++i)
-                put(i);
-        });
-        bool allSeenValuesWritten = true;
-        for (int i = 0; i < kRounds; ++i) {
-            const double seen = get();
-            allSeenValuesWritten = allSeenValuesWritten && seen >= 0 && seen <= kRounds;
-        }
-        writer.join();
-        EXPECT_TRUE(allSeenValuesWritten);
-        EXPECT_EQ(get(), kRounds);
+    const auto read = [&] {
+        std::int32_t value = -1;
+        (object->*get)(&value);
+        return value;
+    };
+    std::thread writer([&] {
+        for (int i = 1; i <= kRounds; ++i)
+            (object->*put)(i);
+    });
+    bool allSeenValuesWritten = true;
+    for (int i = 0; i < kRounds; ++i) {
+        const std::int32_t seen = read();
+        allSeenValuesWritten = allSeenValuesWritten && seen >= 0 && seen <= kRounds;
     }
+    writer.join();
+    EXPECT_TRUE(allSeenValuesWritten);
+    EXPECT_EQ(read(), kRounds);
+}
+
+TEST(ModuleThreads, ValueObjectFieldsAreSafeToWriteWhileRead) {
+    ExpectReadsWhileWritten(Lumis::Common::CreateSizeInt({}).Get(), &ISizeInt::put_Width,
+                            &ISizeInt::get_Width);
+    ExpectReadsWhileWritten(Lumis::Common::CreateRectangleIntImpl({}).Get(), &IRectangleInt::put_Bottom,
+                            &IRectangleInt::get_Bottom);
 }
 
 } // namespace

@@ -51,17 +51,7 @@ TEST_F(PatternBaseTest, ResolutionIsTheSmallestPowerOfTwoOfTheUnitNeverFinerThan
     }
 }
 
-TEST_F(PatternBaseTest, DefaultLeadInIsOneBlankOf40TicksThenOneAsymmetryPointOf2Ticks) {
-    // 1e-6 s / 2.5e-8 s = 40 ticks, below 4095: one point; 5e-8 / 2.5e-8 = 2 ticks.
-    const std::int32_t next = pattern.AddLeadInPoints(points, {100, 200}, 0);
-    ASSERT_EQ(next, 2);
-    EXPECT_EQ(points[0], MakePoint(100, 200, 40, PointFlag_Blank));
-    EXPECT_EQ(points[1], MakePoint(100, 200, 2, 0));
-    EXPECT_EQ(pattern.AddPostBlankingPoints(points, {7, 8}, next), 3);
-    EXPECT_EQ(points[2], MakePoint(7, 8, 40, PointFlag_Blank));
-}
-
-TEST_F(PatternBaseTest, PreBlankingIsSplitIntoEqualPointsOrDroppedBelowTheResolution) {
+TEST_F(PatternBaseTest, BlankingIsSplitDroppedOrSaturatedAndTheGatePulseIdlesAtLeastOneTick) {
     SetTimes(2.5e-4); // 10000 ticks > 4095: ceil(2.5e-4 / 1.02375e-4) = 3 points of trunc(10000 / 3) ticks
     ASSERT_EQ(pattern.GetPreBlankingPointCount(), 3);
     ASSERT_EQ(pattern.GetLeadInPointCount(), 4);
@@ -69,8 +59,8 @@ TEST_F(PatternBaseTest, PreBlankingIsSplitIntoEqualPointsOrDroppedBelowTheResolu
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(points[i].dwell, 3333) << i;
 
-    SetTimes(
-        1e-8); // below one tick: no point, and no asymmetry point without pre-blanking, but the time counts
+    // Below one tick: no point, and no asymmetry point without pre-blanking, but the time counts.
+    SetTimes(1e-8);
     EXPECT_EQ(pattern.GetPreBlankingPointCount(), 0);
     EXPECT_EQ(pattern.GetLeadInPointCount(), 0);
     EXPECT_DOUBLE_EQ(pattern.GetPreBlankingTotalTime(), 1e-8 + 5e-8);
@@ -80,11 +70,8 @@ TEST_F(PatternBaseTest, PreBlankingIsSplitIntoEqualPointsOrDroppedBelowTheResolu
     EXPECT_EQ(pattern.OversizedListProblem(), "PreBlankingTime out of range. ");
     SetTimes(1e-6);
     EXPECT_EQ(pattern.OversizedListProblem(), "Pitch out of range. ");
-}
 
-TEST_F(PatternBaseTest, GatePulseIdleTicksRoundUpAndAreAtLeastOne) {
-    EXPECT_EQ(pattern.GetGatePulseIdleTicks(), 48); // 1.2e-6 / 2.5e-8
-    SetTimes(1e-6, 0.0);
+    SetTimes(1e-6, 0.0); // no idle time still gives the one tick a gate pulse needs
     EXPECT_EQ(pattern.GetGatePulseIdleTicks(), 1);
 }
 

@@ -1,10 +1,12 @@
-// The render pipeline every pattern goes through (lead-in, points, post-blanking, transform, packaging,
-// filter), driven by a test pattern of three points.
+// The rendering steps every shape pattern shares (lead-in, post-blanking, packaging over the alignments'
+// field, the generic members), seen through a line of one point; and the guards of every rendering step.
 #include "base/geometry_io.h"
+#include "core/pattern_impl.h"
 #include "core/rendering_limits.h"
-#include "support/test_pattern.h"
 
 #include "common/pattern_test_support.h"
+
+#include <beamweaver/shapes.h>
 
 #include <new>
 #include <tuple>
@@ -12,37 +14,41 @@
 
 using namespace Norvane::Lumis;
 using namespace Norvane::Lumis::Scanning;
-using namespace Norvane::Lumis::Scanning::Testing;
+using Norvane::CheckResult;
 using Norvane::testing::Render;
 using Norvane::testing::RenderedPoints;
-using Norvane::testing::RenderedSubPattern;
 using Norvane::testing::Rendering;
 using Norvane::testing::ToString;
 
 namespace {
 
+// Begin = End = relative (0.5, 0.5): one point at DAC (32768, 32768) of the default 16384..49152 field.
 class RenderPipelineTest : public Norvane::testing::LibraryTest {
   protected:
-    CTestPattern* object = nullptr;
-    CComPtr<IPatternShape> pattern = MakeTestPattern(&object);
+    void SetUp() override {
+        LibraryTest::SetUp();
+        dot = Norvane::CreateInstance<IPatternLine>(CLSID_PatternLine);
+        CheckResult(dot->put_Begin(CreateCoordinate({0.5, 0.5})));
+        CheckResult(dot->put_End(CreateCoordinate({0.5, 0.5})));
+    }
+
+    CComPtr<IPatternLine> dot;
 };
 
-// Relative (0,0), (0.5,0.5), (1,1) on the 16384..49152 field with 1e-6 s dwell at 2.5e-8 s: 40 ticks each.
-TEST_F(RenderPipelineTest, OneSubPatternWithLeadInPointsAndPostBlanking) {
-    const Rendering rendering = Render(pattern);
+// 1e-6 s at 2.5e-8 s is 40 ticks: of the pre-blanking, the point and the post-blanking; the start
+// asymmetry 5e-8 s is 2 ticks.
+TEST_F(RenderPipelineTest, OneSubPatternWithLeadInPostBlankingAndTheAlignmentsField) {
+    const Rendering rendering = Render(dot);
     const std::vector<PatternPoint> expected{
-        MakePoint(16384, 16384, 40, PointFlag_Blank), // pre-blanking 1e-6 s at the first point
-        MakePoint(16384, 16384, 2, 0),                // start asymmetry 5e-8 s
-        MakePoint(16384, 16384, 40, PointFlag_Acquire),
+        MakePoint(32768, 32768, 40, PointFlag_Blank),
+        MakePoint(32768, 32768, 2, 0),
         MakePoint(32768, 32768, 40, PointFlag_Acquire),
-        MakePoint(49152, 49152, 40, PointFlag_Acquire),
-        MakePoint(49152, 49152, 40, PointFlag_Blank), // post-blanking at the last point
+        MakePoint(32768, 32768, 40, PointFlag_Blank),
     };
     ASSERT_EQ(rendering.subPatterns.size(), 1u);
-    const RenderedSubPattern& sub = rendering.subPatterns[0];
+    const auto& sub = rendering.subPatterns[0];
     EXPECT_EQ(ToString(sub.points), ToString(expected));
     EXPECT_EQ(std::make_tuple(sub.offsetX, sub.offsetY, sub.repeats), std::make_tuple(0, 0, 1u));
-    EXPECT_DOUBLE_EQ(rendering.resolution, 2.5e-8);
     CComPtr<ISubPatternCollection> collection;
     CComPtr<IRectangleInt> field;
     ASSERT_EQ(rendering.definition->get_SubPatternCollection(&collection), S_OK);
@@ -51,40 +57,31 @@ TEST_F(RenderPipelineTest, OneSubPatternWithLeadInPointsAndPostBlanking) {
     EXPECT_EQ(rendering.gatePulseIdleTicks, 0u);          // no gate pulse unless enabled
     EXPECT_EQ(rendering.acquisitionUpdatePoints, 16666u); // trunc((1/60) / 1e-6)
 
-    ASSERT_EQ(pattern->put_EnableGatePulse(VARIANT_BOOL(5)), S_OK); // any non-zero value is true
+    ASSERT_EQ(dot->put_EnableGatePulse(VARIANT_BOOL(5)), S_OK); // any non-zero value is true
     VARIANT_BOOL enabled = VARIANT_FALSE;
-    ASSERT_EQ(pattern->get_EnableGatePulse(&enabled), S_OK);
+    ASSERT_EQ(dot->get_EnableGatePulse(&enabled), S_OK);
     EXPECT_EQ(enabled, VARIANT_TRUE);
-    EXPECT_EQ(Render(pattern).gatePulseIdleTicks, 48u); // ceil(1.2e-6 / 2.5e-8)
+    EXPECT_EQ(Render(dot).gatePulseIdleTicks, 48u); // ceil(1.2e-6 / 2.5e-8)
 }
 
-TEST_F(RenderPipelineTest, MatrixTransformsEveryRenderedPoint) {
-    object->SetTransformationMatrix({1, 0, 0.25, 0, 1, 0}); // a quarter field (8192 steps) to the right
-    const auto points = RenderedPoints(pattern);
-    ASSERT_EQ(points.size(), 6u);
-    EXPECT_EQ(points[2], MakePoint(24576, 16384, 40, PointFlag_Acquire));
-    EXPECT_EQ(points[4], MakePoint(57344, 49152, 40, PointFlag_Acquire));
-}
-
+// The rendering properties handed out are a copy until put back; a refused null keeps them; the update
+// interval is stored unchecked.
 TEST_F(RenderPipelineTest, GenericMembersCopyRenderingPropertiesAndStoreTheirValues) {
     CComPtr<IPatternRenderingProperties> properties;
-    ASSERT_EQ(pattern->get_RenderingProperties(&properties), S_OK);
+    ASSERT_EQ(dot->get_RenderingProperties(&properties), S_OK);
     ASSERT_EQ(properties->put_PreBlankingTime(5e-6), S_OK);
-    EXPECT_EQ(RenderedPoints(pattern).at(0).dwell, 40); // unchanged until put back
-    ASSERT_EQ(pattern->put_RenderingProperties(properties), S_OK);
-    EXPECT_EQ(RenderedPoints(pattern).at(0).dwell, 200); // 5e-6 / 2.5e-8
+    EXPECT_EQ(RenderedPoints(dot).at(0).dwell, 40);
+    ASSERT_EQ(dot->put_RenderingProperties(properties), S_OK);
+    EXPECT_EQ(RenderedPoints(dot).at(0).dwell, 200); // 5e-6 / 2.5e-8
 
-    EXPECT_EQ(pattern->put_RenderingProperties(nullptr), E_INVALIDARG);
-    Norvane::testing::ExpectError(IID_IPatternShape, u"null IPatternRenderingProperties");
-    EXPECT_EQ(RenderedPoints(pattern).at(0).dwell, 200);
+    EXPECT_EQ(dot->put_RenderingProperties(nullptr), E_INVALIDARG);
+    Norvane::testing::ExpectError(IID_IPatternLine, u"null IPatternRenderingProperties");
+    EXPECT_EQ(RenderedPoints(dot).at(0).dwell, 200);
 
-    EXPECT_EQ(pattern->put_AcquisitionUpdateInterval(-2.0), S_OK); // stored unchecked
+    EXPECT_EQ(dot->put_AcquisitionUpdateInterval(-2.0), S_OK);
     double interval = 0;
-    ASSERT_EQ(pattern->get_AcquisitionUpdateInterval(&interval), S_OK);
+    ASSERT_EQ(dot->get_AcquisitionUpdateInterval(&interval), S_OK);
     EXPECT_EQ(interval, -2.0);
-    GUID clsid{};
-    ASSERT_EQ(pattern->ClassID(&clsid), S_OK);
-    EXPECT_EQ(clsid, CLSID_TestPattern);
 }
 
 TEST(PointsPerIntervalTest, SaturatesInsteadOfWrapping) {

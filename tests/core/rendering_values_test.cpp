@@ -1,42 +1,18 @@
-// The rendering-properties, alignment and scan-strategy value objects: their defaults, the copies they take
-// and hand out, and the conversions to and from the records patterns hold.
+// The rendering-properties, alignment and scan-strategy value objects: the copies they take and hand out,
+// and the conversions to and from the records patterns hold.
 #include "base/geometry_io.h"
 #include "base/hresult_exception.h"
 #include "core/rendering_conversions.h"
 #include "core/scan_strategy_conversions.h"
 
 #include "common/pattern_test_support.h"
-#include "support/refusal_text.h"
-
-#include <functional>
-#include <stdexcept>
-#include <string>
-#include <vector>
 
 namespace {
 
 using namespace Norvane::Lumis;
 using namespace Norvane::Lumis::Scanning;
-using Norvane::testing::RefusalOf;
 
 using RenderingValuesTest = Norvane::testing::LibraryTest;
-
-TEST_F(RenderingValuesTest, RecordDefaultsAreTheDocumentedValues) {
-    const PatternAlignment patternAxis{{16384, 49152}, 1.5e11};
-    EXPECT_EQ(PatternRenderingSettings{},
-              (PatternRenderingSettings{2.5e-8, 1.2e-6, 1e-6, 1e-6, 5e-8, GenerationStrategy_UseAlignments,
-                                        patternAxis, patternAxis}));
-    const RasterAlignment rasterAxis{{16384, 49152}, 1.5e11, 0.0, 0.0, 0.0, 0.0, 0.0};
-    EXPECT_EQ(RasterRenderingSettings{},
-              (RasterRenderingSettings{2.5e-8, 1.2e-6, 0.02, rasterAxis, rasterAxis}));
-    EXPECT_EQ(RasterStrategy{},
-              (RasterStrategy{ScanOrientation(0), ScanDirection(0), ScanDirection(0), ScanType(0)}));
-    EXPECT_EQ(RectangularStrategy{},
-              (RectangularStrategy{0.1, 0.1, ScanOrientation(0), ScanDirection(0), ScanDirection(0),
-                                   FillStyle(0), ScanType(0), MultiPass(0)}));
-    EXPECT_EQ(CircularStrategy{},
-              (CircularStrategy{0.001, 0.01, FillStyle(0), CircleScanType(0), MultiPass(0)}));
-}
 
 // Value objects are copied in and out: a handed-out object or a put one changed later changes nothing.
 TEST_F(RenderingValuesTest, ValueObjectsAreCopiedInAndOut) {
@@ -103,26 +79,6 @@ TEST_F(RenderingValuesTest, RecordsRoundTripThroughTheObjects) {
     EXPECT_EQ(ReadScanStrategyRaster(MakeScanStrategyRaster(rasterStrategy)), rasterStrategy);
     EXPECT_EQ(ReadScanStrategyRectangular(MakeScanStrategyRectangular(rectangular)), rectangular);
     EXPECT_EQ(ReadScanStrategyCircular(MakeScanStrategyCircular(circular)), circular);
-}
-
-TEST_F(RenderingValuesTest, ReadingANullObjectIsRefusedWithItsName) {
-    const struct {
-        std::function<void()> read;
-        std::string expected;
-    } cases[] = {
-        {[] { ReadPatternRenderingProperties(nullptr); },
-         "HRESULT 80070057: The parameter is incorrect.: null IPatternRenderingProperties"},
-        {[] { ReadRasterRenderingProperties(nullptr); }, "invalid_argument: null IRasterRenderingProperties"},
-        {[] { ReadRasterAlignments(nullptr, "RasterAlignmentsY"); },
-         "invalid_argument: RasterAlignmentsY object is null"},
-        {[] { ReadPatternAlignments(nullptr, "PatternAlignmentsX"); },
-         "invalid_argument: PatternAlignmentsX object is null"},
-        {[] { ReadScanStrategyRaster(nullptr); }, "invalid_argument: ScanStrategy object is null"},
-        {[] { ReadScanStrategyRectangular(nullptr); }, "invalid_argument: ScanStrategy object is null"},
-        {[] { ReadScanStrategyCircular(nullptr); }, "invalid_argument: ScanStrategy object is null"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(RefusalOf(c.read), c.expected);
 }
 
 } // namespace

@@ -1,14 +1,12 @@
 // The scan device's configuration file: three keyed lines in a fixed order, each value checked.
 #include "core/scan_device_config.h"
 
+#include "common/temporary_directory.h"
 #include "support/refusal_text.h"
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -84,26 +82,19 @@ TEST(ScanDeviceConfigParseTest, ValidContentGivesItsThreeValues) {
         EXPECT_EQ(Parse(c.content), c.expected) << c.content;
 }
 
-// A directory of its own for the test, removed afterwards.
-class ScanDeviceConfigFileTest : public ::testing::Test {
-  protected:
-    void SetUp() override { fs::create_directories(directory_); }
-    void TearDown() override { fs::remove_all(directory_); }
-    void Write(const std::string& content) const { std::ofstream(directory_ / "ScanDevice.cfg") << content; }
-    ScanDeviceConfig Load() const { return LoadScanDeviceConfigFrom(directory_); }
-
-    fs::path directory_ = fs::temp_directory_path() / ("bw_scan_device_config_" + std::to_string(::getpid()));
-};
-
-TEST_F(ScanDeviceConfigFileTest, FileIsReadWhenPresentAndDefaultsStandWhenItIsAbsentOrNotAFile) {
-    EXPECT_EQ(Load(), (ScanDeviceConfig{2.5e-8, 4095, 6.4e-6}));
-    fs::create_directory(directory_ / "ScanDevice.cfg");
-    EXPECT_EQ(Load(), ScanDeviceConfig{});
-    fs::remove(directory_ / "ScanDevice.cfg");
-    Write("DwellTimeUnit 1e-8\nMaximumDwellTimeFactor 2000\nMaximumDwellTimeResolution 3.2e-6\n");
-    EXPECT_EQ(Load(), (ScanDeviceConfig{1e-8, 2000, 3.2e-6}));
-    Write(kUnit + "MaximumDwellTimeFactor 0\n" + kResolution);
-    EXPECT_EQ(RefusalOf([&] { Load(); }), kInvalid + " \"" + (directory_ / "ScanDevice.cfg").string() + "\"");
+// Beside the configuration: a file is read, and the defaults stand when it is absent or not a file.
+TEST(ScanDeviceConfigFileTest, FileIsReadWhenPresentAndDefaultsStandWhenItIsAbsentOrNotAFile) {
+    const Norvane::testing::TemporaryDirectory directory;
+    const std::string file = directory / "ScanDevice.cfg";
+    EXPECT_EQ(LoadScanDeviceConfigFrom(directory.path), (ScanDeviceConfig{2.5e-8, 4095, 6.4e-6}));
+    fs::create_directory(file);
+    EXPECT_EQ(LoadScanDeviceConfigFrom(directory.path), ScanDeviceConfig{});
+    fs::remove(file);
+    directory.Write("ScanDevice.cfg",
+                    "DwellTimeUnit 1e-8\nMaximumDwellTimeFactor 2000\nMaximumDwellTimeResolution 3.2e-6\n");
+    EXPECT_EQ(LoadScanDeviceConfigFrom(directory.path), (ScanDeviceConfig{1e-8, 2000, 3.2e-6}));
+    directory.Write("ScanDevice.cfg", kUnit + "MaximumDwellTimeFactor 0\n" + kResolution);
+    EXPECT_EQ(RefusalOf([&] { LoadScanDeviceConfigFrom(directory.path); }), kInvalid + " \"" + file + "\"");
 
     std::error_code error;
     const fs::path executable = fs::read_symlink("/proc/self/exe", error);

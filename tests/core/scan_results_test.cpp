@@ -10,6 +10,7 @@
 #include "common/pattern_test_support.h"
 
 #include <stdexcept>
+#include <tuple>
 
 namespace {
 
@@ -40,7 +41,6 @@ class ScanDefinitionTest : public Norvane::testing::LibraryTest {
         LibraryTest::SetUp();
         collection_ = Norvane::CreateInstance<ISubPatternCollection>(CLSID_SubPatternCollection);
     }
-    // Distinct values per field, so a getter that reads the wrong field fails.
     CComPtr<IRasterScanDefinition> MakeRaster() const {
         return QueryAs<IRasterScanDefinition>(CreateRasterScanDefinition(collection_, kSource, 40, 123456,
                                                                          kImageSize, 2, 3, 4, 5, 6,
@@ -60,32 +60,30 @@ class ScanDefinitionTest : public Norvane::testing::LibraryTest {
     CComPtr<ISubPatternCollection> collection_;
 };
 
-void ExpectSharedValues(IScanDefinition* definition) {
-    ScanSynchronizationSource source = ScanSynchronizationSource_None;
-    std::uint32_t gate = 0, acquisition = 0;
-    EXPECT_EQ(definition->get_ScanSynchronizationSource(&source), S_OK);
-    EXPECT_EQ(definition->get_GatePulseIdleTicks(&gate), S_OK);
-    EXPECT_EQ(definition->get_AcquisitionUpdatePoints(&acquisition), S_OK);
-    EXPECT_EQ(source, kSource);
-    EXPECT_EQ(gate, 40u);
-    EXPECT_EQ(acquisition, 123456u);
-}
-
+// Distinct values per field (see the fixture), so a getter that reads the wrong field fails; each kind
+// answers only its own interface and refuses null results.
 TEST_F(ScanDefinitionTest, GettersReturnTheValuesGivenAtCreation) {
+    const auto shared = [](IScanDefinition* definition) {
+        ScanSynchronizationSource source = ScanSynchronizationSource_None;
+        std::uint32_t gate = 0, acquisition = 0;
+        EXPECT_EQ(definition->get_ScanSynchronizationSource(&source), S_OK);
+        EXPECT_EQ(definition->get_GatePulseIdleTicks(&gate), S_OK);
+        EXPECT_EQ(definition->get_AcquisitionUpdatePoints(&acquisition), S_OK);
+        EXPECT_EQ(std::tuple(source, gate, acquisition), std::tuple(kSource, 40u, 123456u));
+    };
     for (const bool allow : {false, true})
         for (const bool blank : {false, true}) {
             auto pattern = MakePattern(allow, blank);
-            ASSERT_TRUE(pattern);
-            ExpectSharedValues(pattern);
+            shared(pattern);
             VARIANT_BOOL allowRead = VARIANT_BOOL(1), blankRead = VARIANT_BOOL(1);
             EXPECT_EQ(pattern->get_AllowSubPatternNavigation(&allowRead), S_OK);
             EXPECT_EQ(pattern->get_BlankBeamBetweenSubPatterns(&blankRead), S_OK);
-            EXPECT_EQ(allowRead, ToVariantBool(allow));
-            EXPECT_EQ(blankRead, ToVariantBool(blank));
+            EXPECT_EQ(std::pair(allowRead, blankRead), std::pair(ToVariantBool(allow), ToVariantBool(blank)));
+            EXPECT_FALSE(QueryAs<IRasterScanDefinition>(pattern.Get()));
+            ExpectNullResultsRefused(pattern.Get());
         }
     auto raster = MakeRaster();
-    ASSERT_TRUE(raster);
-    ExpectSharedValues(raster);
+    shared(raster);
     std::int32_t read[5] = {};
     EXPECT_EQ(raster->get_LineInterlace(&read[0]), S_OK);
     EXPECT_EQ(raster->get_ScanType(&read[1]), S_OK);
@@ -93,6 +91,11 @@ TEST_F(ScanDefinitionTest, GettersReturnTheValuesGivenAtCreation) {
     EXPECT_EQ(raster->get_LineScanDirection(&read[3]), S_OK);
     EXPECT_EQ(raster->get_FrameScanDirection(&read[4]), S_OK);
     EXPECT_EQ(std::vector<std::int32_t>(read, read + 5), (std::vector<std::int32_t>{2, 3, 4, 5, 6}));
+    EXPECT_FALSE(QueryAs<IPatternScanDefinition>(raster.Get()));
+    ExpectNullResultsRefused(raster.Get());
+    EXPECT_THROW(CreatePatternScanDefinition(nullptr, kSource, 0, 0, false, false), std::invalid_argument);
+    EXPECT_THROW(CreateRasterScanDefinition(nullptr, kSource, 0, 0, kImageSize, 0, 0, 0, 0, 0, kSelectedArea),
+                 std::invalid_argument);
 }
 
 // Each call hands out a new object holding a copy: changing one changes neither the next nor the stored
@@ -131,18 +134,6 @@ TEST_F(ScanDefinitionTest, EachDefinitionHoldsOneReferenceToItsCollectionAndHand
     std::int32_t count = -1;
     EXPECT_EQ(handedOut->get_Count(&count), S_OK); // outlives the definitions for its holders
     EXPECT_EQ(count, 0);
-}
-
-TEST_F(ScanDefinitionTest, EachKindAnswersOnlyItsOwnInterfaceAndRefusesNullResults) {
-    auto pattern = MakePattern(true, true);
-    auto raster = MakeRaster();
-    EXPECT_FALSE(QueryAs<IRasterScanDefinition>(pattern.Get()));
-    EXPECT_FALSE(QueryAs<IPatternScanDefinition>(raster.Get()));
-    ExpectNullResultsRefused(pattern.Get());
-    ExpectNullResultsRefused(raster.Get());
-    EXPECT_THROW(CreatePatternScanDefinition(nullptr, kSource, 0, 0, false, false), std::invalid_argument);
-    EXPECT_THROW(CreateRasterScanDefinition(nullptr, kSource, 0, 0, kImageSize, 0, 0, 0, 0, 0, kSelectedArea),
-                 std::invalid_argument);
 }
 
 // A null description stays null (distinct from empty); each read is the caller's own copy.

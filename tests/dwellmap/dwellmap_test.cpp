@@ -12,18 +12,6 @@
 using namespace dwellmap_test;
 using Norvane::testing::TakePublishedErrorInfo;
 
-namespace {
-
-constexpr PatternPoint kWritten = MakePoint(1234, 4321, 77, PointFlag_Blank);
-
-// Writes kWritten into `written` records.
-void Fill(IPatternPointList* list, std::uint32_t written) {
-    ASSERT_EQ(list->SetCount(written), S_OK);
-    std::ranges::fill(RangeOf(BufferOf(list), 0, written), kWritten);
-}
-
-} // namespace
-
 // Shrinking keeps the memory with the old records in it, so every growth must clear what it adds.
 // GetCount reports an int32, so counts of 2^31 and more are refused; SetPointCount only shortens.
 TEST(PatternPointList, GrowthGivesZeroRecordsAndRefusedCountsKeepTheList) {
@@ -31,8 +19,7 @@ TEST(PatternPointList, GrowthGivesZeroRecordsAndRefusedCountsKeepTheList) {
         std::uint32_t filled, shrunk, grown, kept;
     } cases[] = {{0, 0, 100000, 0}, {8, 3, 8, 3}, {4, 4, 200000, 4}, {16, 0, 64, 0}};
     for (const auto& c : cases) {
-        auto list = NewPointList();
-        Fill(list, c.filled);
+        auto list = WrittenList(c.filled);
         ASSERT_EQ(list->SetCount(c.shrunk), S_OK);
         ASSERT_EQ(list->SetCount(c.grown), S_OK);
         auto expected = std::vector<PatternPoint>(c.kept, kWritten); // the kept records, then zeros
@@ -72,8 +59,7 @@ TEST(PointBuffer, RangesCoverFirstToLastWithinTheCount) {
 // A range must stay valid until its buffer goes: the buffer holds the list, and growing a list beyond its
 // memory while a buffer lives is refused, since moving the records would leave the ranges dangling.
 TEST(PointBuffer, HoldsItsListAndItsRecordsInPlace) {
-    auto list = NewPointList();
-    Fill(list, 4);
+    auto list = WrittenList(4);
     {
         auto buffer = BufferOf(list);
         const auto before = RangeOf(buffer, 0, 4);

@@ -51,6 +51,14 @@ inline CComPtr<IPatternPointList> ListOf(const std::vector<PatternPoint>& points
     return list;
 }
 
+// A record that differs from a cleared one in every field.
+inline constexpr PatternPoint kWritten = MakePoint(1234, 4321, 77, PointFlag_Blank);
+
+// A list of `count` records, all kWritten.
+inline CComPtr<IPatternPointList> WrittenList(std::uint32_t count) {
+    return ListOf(std::vector<PatternPoint>(count, kWritten));
+}
+
 // Exposing points at (100, 200) with the given dwell ticks.
 inline std::vector<PatternPoint> PointsWithDwells(std::initializer_list<std::uint16_t> dwells) {
     std::vector<PatternPoint> points;

@@ -13,7 +13,6 @@ using namespace Norvane::Dwellmap;
 
 namespace {
 
-constexpr PatternPoint kWritten = MakePoint(1234, 4321, 77, PointFlag_Blank);
 constexpr PatternPoint kZero = MakePoint(0, 0, 0, 0);
 constexpr std::size_t kMiB = std::size_t{1} << 20;
 
@@ -29,14 +28,6 @@ PatternPoint* DataOf(IPatternPointList* list, std::uint32_t count) {
 bool AllAre(IPatternPointList* list, std::uint32_t first, std::uint32_t last, PatternPoint expected) {
     const auto points = RangeOf(BufferOf(list), first, last);
     return std::ranges::all_of(points, [&](const PatternPoint& p) { return p == expected; });
-}
-
-// A list of `count` records all kWritten.
-CComPtr<IPatternPointList> WrittenList(std::uint32_t count) {
-    auto list = NewPointList();
-    EXPECT_EQ(list->SetCount(count), S_OK);
-    std::ranges::fill(RangeOf(BufferOf(list), 0, count), kWritten);
-    return list;
 }
 
 // Every test starts from an empty pool with the default cap and leaves it so.

@@ -174,11 +174,11 @@ TEST(Dispatch, FailuresCarryTheMethodsErrorInformation) {
     EXPECT_EQ(BstrView(exception.bstrDescription), u"Width values not correct");
     EXPECT_EQ(BstrView(exception.bstrSource), u"PlatformTest");
     ClearExcepInfo(&exception);
-    EXPECT_EQ(TakeDescription(), u"");
+    EXPECT_FALSE(TakePublishedErrorInfo());
     EXPECT_EQ(Call(widget, u"Fail", DISPATCH_METHOD, {CComVariant(u"Pitch values not correct")}),
               E_INVALIDARG);
-    EXPECT_EQ(TakeDescription(), u"Pitch values not correct");
-    EXPECT_EQ(TakeDescription(), u""); // reading took it out of the slot
+    EXPECT_EQ(TakePublishedErrorInfo().value().description, u"Pitch values not correct");
+    EXPECT_FALSE(TakePublishedErrorInfo()) << "reading took it out of the slot";
 }
 
 // Fetches up to count elements and joins them as "a,b", so a whole chunk reads as one expectation.

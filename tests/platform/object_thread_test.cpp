@@ -68,11 +68,11 @@ TEST(ObjectThreads, ConcurrentCreationThroughTheRegistryReturnsTheModuleToItsSta
 TEST(ObjectThreads, ErrorInformationStaysOnTheThreadThatSetIt) {
     ReportError(IID_ITestWidget, u"set on the main thread", E_FAIL);
     RunTogether([](int t) {
-        EXPECT_EQ(TakeDescription(), u"");
+        EXPECT_FALSE(TakePublishedErrorInfo());
         // Left behind when the thread ends; its slot releases it.
         ReportError(IID_ITestWidget, t % 2 ? u"odd worker" : u"even worker", E_FAIL);
     });
-    EXPECT_EQ(TakeDescription(), u"set on the main thread");
+    EXPECT_EQ(TakePublishedErrorInfo().value().description, u"set on the main thread");
 }
 
 TEST(ObjectThreads, ConcurrentNextHandsOutEveryElementExactlyOnce) {

@@ -25,10 +25,6 @@ std::string ReadText(const fs::path& path) {
     return text.str();
 }
 
-void WriteText(const fs::path& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
-
 RegistryKey Registered(const std::string& script, const RegistryKey& start = {}) {
     CRegistrar registrar;
     registrar.AddReplacement("MODULE", "/opt/lib/libx.so");
@@ -65,51 +61,47 @@ HKCR
 }
 )";
 
+// Registration writes the keys with their default and named values, replacements and quotes resolved;
+// ForceRemove replaces a stale class key whole and leaves its neighbours.
 TEST(RegistrarTest, RegisteringWritesKeysDefaultAndNamedValuesWithReplacements) {
-    const RegistryKey root = Registered(kClassScript);
     const std::string clsid = "CLSID\\{D62B8AB1-6877-4F6D-B8CD-EECEA2E937E1}";
+    RegistryKey start;
+    start.subkeys["CLSID"].subkeys["{D62B8AB1-6877-4F6D-B8CD-EECEA2E937E1}"].subkeys["Stale"].values[""] =
+        "old";
+    start.subkeys["CLSID"].subkeys["Other"].values[""] = "kept";
+    const RegistryKey root = Registered(kClassScript, start);
     EXPECT_EQ(*root.Value("X.Thing"), "Thing Class");
     EXPECT_EQ(*root.Value("x.thing\\clsid"), "{D62B8AB1-6877-4F6D-B8CD-EECEA2E937E1}");
     EXPECT_EQ(*root.Value(clsid), "It's a thing");
     EXPECT_EQ(*root.Value(clsid, "AppID"), "100%");
     EXPECT_EQ(*root.Value(clsid + "\\InprocServer32"), "/opt/lib/libx.so");
     EXPECT_EQ(*root.Value(clsid + "\\InprocServer32", "ThreadingModel"), "Free");
-}
-
-TEST(RegistrarTest, ForceRemoveReplacesAStaleKeyWholeOnRegistration) {
-    RegistryKey start;
-    start.subkeys["CLSID"].subkeys["{D62B8AB1-6877-4F6D-B8CD-EECEA2E937E1}"].subkeys["Stale"].values[""] =
-        "old";
-    start.subkeys["CLSID"].subkeys["Other"].values[""] = "kept";
-    const RegistryKey root = Registered(kClassScript, start);
-    EXPECT_EQ(root.Find("CLSID\\{D62B8AB1-6877-4F6D-B8CD-EECEA2E937E1}\\Stale"), nullptr);
+    EXPECT_EQ(root.Find(clsid + "\\Stale"), nullptr);
     EXPECT_EQ(*root.Value("CLSID\\Other"), "kept");
 }
 
 // NoRemove keeps CLSID, ForceRemove takes the class key whole, and the ProgID key goes once its only
-// subkey has gone; keys the script does not name stay.
-TEST(RegistrarTest, UnregisteringRemovesWhatTheScriptOwnsAndKeepsNoRemoveKeys) {
+// subkey has gone; keys the script does not name stay. A key that keeps subkeys of others stays but loses
+// its named values.
+TEST(RegistrarTest, UnregisteringRemovesWhatTheScriptOwnsAndKeepsWhatOthersHold) {
     RegistryKey start;
     start.subkeys["CLSID"].subkeys["Other"].values[""] = "kept";
     start.subkeys["Unrelated"].values[""] = "kept";
-    const RegistryKey root = Unregistered(kClassScript, Registered(kClassScript, start));
-    EXPECT_EQ(root, start);
+    EXPECT_EQ(Unregistered(kClassScript, Registered(kClassScript, start)), start);
 
     const RegistryKey alone = Unregistered(kClassScript, Registered(kClassScript));
     ASSERT_NE(alone.Find("CLSID"), nullptr);
     EXPECT_TRUE(alone.Find("CLSID")->subkeys.empty());
     EXPECT_EQ(alone.subkeys.size(), 1u);
-}
 
-TEST(RegistrarTest, AKeyThatKeepsSubkeysOfOthersStaysButLosesItsNamedValues) {
     const std::string script = "HKCR { Shared { val Mine = s 'x' Own = s 'y' } }";
-    RegistryKey root = Registered(script);
-    root.subkeys["Shared"].subkeys["Foreign"].values[""] = "z";
-    root = Unregistered(script, root);
-    ASSERT_NE(root.Find("Shared"), nullptr);
-    EXPECT_EQ(root.Value("Shared", "Mine"), nullptr);
-    EXPECT_EQ(root.Find("Shared\\Own"), nullptr);
-    EXPECT_NE(root.Find("Shared\\Foreign"), nullptr);
+    RegistryKey shared = Registered(script);
+    shared.subkeys["Shared"].subkeys["Foreign"].values[""] = "z";
+    shared = Unregistered(script, shared);
+    ASSERT_NE(shared.Find("Shared"), nullptr);
+    EXPECT_EQ(shared.Value("Shared", "Mine"), nullptr);
+    EXPECT_EQ(shared.Find("Shared\\Own"), nullptr);
+    EXPECT_NE(shared.Find("Shared\\Foreign"), nullptr);
 }
 
 struct MalformedScript {
@@ -208,7 +200,7 @@ class CorruptFileTest : public RegistryStoreTest, public ::testing::WithParamInt
 
 TEST_P(CorruptFileTest, IsRefusedWithAClearErrorAndLeftAsItIs) {
     fs::create_directories(file.parent_path());
-    WriteText(file, GetParam().text);
+    directory.Write("sub/registry.json", GetParam().text);
     for (const bool change : {false, true}) {
         try {
             if (change)
@@ -258,7 +250,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(RegistryStoreTest, SixtyFourNestedKeysAreARegistry) {
     fs::create_directories(file.parent_path());
-    WriteText(file, Nested(63));
+    directory.Write("sub/registry.json", Nested(63));
     EXPECT_NO_THROW(store.Load());
 }
 

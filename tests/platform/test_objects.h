@@ -2,6 +2,7 @@
 // interface), an enumerator over texts and an automation client.
 #pragma once
 
+#include "common/error_info_probe.h"
 #include "platform/class_factory.h"
 #include "platform/dispatch_impl.h"
 #include "platform/enum_variant.h"
@@ -13,6 +14,8 @@
 #include <vector>
 
 namespace platform_test {
+
+using Norvane::testing::TakePublishedErrorInfo;
 
 inline constexpr IID IID_ITestPlain = MakeGuid("5A0C1E34-7B2D-4F11-9C3A-1B2C3D4E5F01");
 inline constexpr IID IID_ITestShape = MakeGuid("5A0C1E34-7B2D-4F11-9C3A-1B2C3D4E5F03");
@@ -45,15 +48,6 @@ inline HRESULT ReportError(REFIID riid, std::u16string_view description, HRESULT
     create->SetDescription(std::u16string(description).c_str());
     SetErrorInfo(0, QueryAs<IErrorInfo>(create.Get()));
     return hr;
-}
-
-// The description of the thread's error information, which it takes; empty when there is none.
-inline std::u16string TakeDescription() {
-    CComPtr<IErrorInfo> info;
-    CComBSTR description;
-    if (GetErrorInfo(0, &info) == S_OK)
-        info->GetDescription(&description);
-    return std::u16string(description.View());
 }
 
 // Counts the instances of a class alive and destroyed, to see that every object is destroyed once.

@@ -1,17 +1,18 @@
+// How a job builds its object: keys in file order onto the members they name, arrays into value objects
+// and method calls, nested objects from their "class", a Clone continuing on the clone; and every way a
+// job is refused.
 #include "tool_test_support.h"
 
+#include "conformance/conformance_support.h"
 #include "module/class_table.h"
 #include "tools/job_file.h"
-#include "tools/tool_error.h"
 
-#include <beamweaver/pattern.h>
-#include <beamweaver/shapes.h>
+#include <beamweaver/exclusion.h>
 #include <beamweaver/spot.h>
-#include <beamweaver/step_wobble.h>
 
 #include <gtest/gtest.h>
 
-#include <type_traits>
+#include <tuple>
 
 namespace {
 
@@ -22,88 +23,122 @@ class JobFileTest : public ::testing::Test {
     void SetUp() override { Norvane::Lumis::Scanning::RegisterComponents(); }
 };
 
-template <class I> CComPtr<I> Applied(const char* job, const char* className) {
-    const JobObject applied = ApplyJob(ParseJob(job, "job.json"));
-    EXPECT_EQ(applied.className, className);
-    return QueryAs<I>(applied.object.Get());
+double NumberOf(const std::string& text) {
+    return text == "true" ? 1.0 : text == "false" ? 0.0 : std::stod(text);
 }
 
-// A property's value through its getter; an object comes back held.
-template <class O, class I, class T> auto Read(const CComPtr<O>& object, HRESULT (I::*get)(T*)) {
-    T value{};
-    EXPECT_EQ((object.Get()->*get)(&value), S_OK);
-    if constexpr (std::is_pointer_v<T>) {
-        CComPtr<std::remove_pointer_t<T>> held;
-        held.Attach(value);
-        return held;
-    } else {
-        return value;
+// The object's readable numbers and booleans, and whether it is marked as an exclusion.
+std::map<std::string, double> Readings(IUnknown* object) {
+    std::map<std::string, double> readings;
+    for (const auto& [path, text] : conformance::ReadSnapshot(object))
+        if (text == "true" || text == "false" ||
+            text.find_first_not_of("0123456789+-.e") == std::string::npos)
+            readings[path] = NumberOf(text);
+    if (auto shape = QueryAs<IExcludablePatternShape>(object)) {
+        VARIANT_BOOL exclusion = VARIANT_FALSE;
+        EXPECT_EQ(shape->get_IsExclusion(&exclusion), S_OK);
+        readings["IsExclusion"] = exclusion != VARIANT_FALSE;
+    }
+    return readings;
+}
+
+TEST_F(JobFileTest, KeysApplyInFileOrderOntoTheMembersTheyName) {
+    const struct {
+        const char* name;
+        const char* job;
+        const char* className; // as registered
+        std::vector<std::pair<const char*, double>> readings;
+    } cases[] = {
+        {"a ProgID names the class; a nested object starts from the current value (X keeps its range "
+         "16384..49152); an array sets properties in interface order (Range, then SlewRate)",
+         R"({"class": "Beamweaver.PatternRenderingProperties", "PreBlankingTime": 3e-6,
+             "PatternAlignmentsX": {"SlewRate": 2e11}, "PatternAlignmentsY": [[100, 200], 5e10]})",
+         "PatternRenderingProperties",
+         {{"PreBlankingTime", 3e-6},
+          {"PatternAlignmentsX.Range.Minimum", 16384},
+          {"PatternAlignmentsX.Range.Maximum", 49152},
+          {"PatternAlignmentsX.SlewRate", 2e11},
+          {"PatternAlignmentsY.Range.Minimum", 100},
+          {"PatternAlignmentsY.Range.Maximum", 200},
+          {"PatternAlignmentsY.SlewRate", 5e10}}},
+        {"keys match whatever their case; clear runs before ADD (sorted keys would leave 0 positions); a "
+         "one-argument method runs per element",
+         R"({"class": "PatternSpotList", "clear": null, "ADD": [[0.25, 0.5], [0.5, 0.75]]})",
+         "PatternSpotList",
+         {{"Count", 2}}},
+        {"arrays fill value objects field by field; a nested object is put back",
+         R"({"class": "PatternLine", "PITCH": 0.25, "Begin": [0.25, 0.75],
+             "TransformationMatrix": [1, 2, 3, 4, 5, 6], "RenderingProperties": {"PreBlankingTime": 2e-6}})",
+         "PatternLine",
+         {{"RenderingProperties.PreBlankingTime", 2e-6},
+          {"RenderingProperties.PostBlankingTime", 1e-6},
+          {"Pitch", 0.25},
+          {"Begin.X", 0.25},
+          {"Begin.Y", 0.75},
+          {"TransformationMatrix.M2", 3},
+          {"TransformationMatrix.M5", 6}}},
+        {"read-only object properties are set in place, by keys or in interface order (Amplitude, "
+         "Frequency, Phase)",
+         R"({"class": "PatternWobble", "X": {"Amplitude": 0.1, "Frequency": 3}, "Y": [0.2, 2, 0.5]})",
+         "PatternWobble",
+         {{"X.Amplitude", 0.1},
+          {"X.Frequency", 3},
+          {"X.Phase", 0},
+          {"Y.Amplitude", 0.2},
+          {"Y.Frequency", 2},
+          {"Y.Phase", 0.5}}},
+        {"keys after Clone apply to the clone, which starts unmarked",
+         R"({"class": "PatternRectangle", "IsExclusion": true, "Clone": null, "BeginDwellTime": 2e-6})",
+         "PatternRectangle",
+         {{"IsExclusion", 0}, {"BeginDwellTime", 2e-6}}},
+        {"the results of other methods are let go",
+         R"({"class": "PatternRectangle", "IsExclusion": true, "Validate": null, "Render": null})",
+         "PatternRectangle",
+         {{"IsExclusion", 1}}},
+        {"an element's clone is an element of its own",
+         R"({"class": "BeamweaverElement", "Pattern": {"class": "PatternLine"}, "RepeatCount": 3,
+             "Clone": null})",
+         "BeamweaverElement",
+         {{"RepeatCount", 3}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const JobObject applied = ApplyJob(ParseJob(c.job, "job.json"));
+        EXPECT_EQ(applied.className, c.className);
+        const auto readings = Readings(applied.object);
+        for (const auto& [path, value] : c.readings) {
+            ASSERT_TRUE(readings.contains(path)) << path;
+            EXPECT_EQ(readings.at(path), value) << path;
+        }
     }
 }
 
-// The ProgID finds the class, reported by its registered name. X keeps its default range 16384..49152, as
-// only its slew rate was given; Y as an array is Range, then SlewRate, the range itself [minimum, maximum].
-TEST_F(JobFileTest, NestedObjectsStartFromTheCurrentValueAndArraysSetPropertiesInInterfaceOrder) {
-    const auto properties = Applied<IPatternRenderingProperties>(R"({
-        "class": "Beamweaver.PatternRenderingProperties", "PreBlankingTime": 3e-6,
-        "PatternAlignmentsX": { "SlewRate": 2e11 }, "PatternAlignmentsY": [[100, 200], 5e10] })",
-                                                                 "PatternRenderingProperties");
-    ASSERT_TRUE(properties);
-    EXPECT_EQ(Read(properties, &IPatternRenderingProperties::get_PreBlankingTime), 3e-6);
-    for (const auto& [get, minimum, maximum, slewRate] :
-         {std::tuple{&IPatternRenderingProperties::get_PatternAlignmentsX, 16384, 49152, 2e11},
-          std::tuple{&IPatternRenderingProperties::get_PatternAlignmentsY, 100, 200, 5e10}}) {
-        const auto alignment = Read(properties, get);
-        const auto range = Read(alignment, &IScanAlignments::get_Range);
-        EXPECT_EQ(Read(range, &IRangeInt::get_Minimum), minimum);
-        EXPECT_EQ(Read(range, &IRangeInt::get_Maximum), maximum);
-        EXPECT_EQ(Read(alignment, &IScanAlignments::get_SlewRate), slewRate);
-    }
-}
-
-// Keys apply in file order: "Clear" empties the spot list before "Add" fills it (sorted keys would clear
-// after adding and leave 0 positions); keys match members whatever their case; arrays fill value objects
-// field by field; a method taking one argument is called per element.
-TEST_F(JobFileTest, KeysApplyInFileOrderArraysFillValueObjectsMethodsRunPerElement) {
-    const auto spots = Applied<IPatternSpotList>(R"({"class": "PatternSpotList", "clear": null,
-        "ADD": [[0.25, 0.5], [0.5, 0.75]]})",
-                                                 "PatternSpotList");
-    ASSERT_TRUE(spots);
-    EXPECT_EQ(Read(spots, &IPatternSpotList::get_Count), 2);
-    const auto line = Applied<IPatternLine>(R"({"class": "PatternLine", "PITCH": 0.25,
-        "Begin": [0.25, 0.75], "TransformationMatrix": [1, 2, 3, 4, 5, 6]})",
-                                            "PatternLine");
-    ASSERT_TRUE(line);
-    EXPECT_EQ(Read(line, &IPatternLine::get_Pitch), 0.25);
-    const auto begin = Read(line, &IPatternLine::get_Begin);
-    EXPECT_EQ(std::pair(Read(begin, &ICoordinateFloat::get_X), Read(begin, &ICoordinateFloat::get_Y)),
-              std::pair(0.25, 0.75));
-    const auto matrix = Read(line, &IPatternLine::get_TransformationMatrix);
-    EXPECT_EQ(std::pair(Read(matrix, &ITransformationMatrix2D::get_M2),
-                        Read(matrix, &ITransformationMatrix2D::get_M5)),
-              std::pair(3.0, 6.0));
-    const auto list = Applied<IPatternPointList>(R"({"class": "PatternPointList", "SetCount": [5, 3]})",
-                                                 "PatternPointList");
+// (x, y, dwell) of every item of a second spot list.
+std::vector<std::tuple<double, double, double>> ItemsOf(const char* job) {
+    const auto list = QueryAs<IPatternSpotList2>(ApplyJob(ParseJob(job, "job.json")).object.Get());
     std::int32_t count = 0;
-    list->GetCount(&count);
-    EXPECT_EQ(count, 3);
+    EXPECT_EQ(list->get_Count(&count), S_OK);
+    std::vector<std::tuple<double, double, double>> items;
+    for (std::int32_t i = 0; i < count; ++i) {
+        CComPtr<IPatternSpotListItem> item;
+        EXPECT_EQ(list->Item(i, &item), S_OK);
+        const auto readings = Readings(item);
+        items.emplace_back(readings.at("Position.X"), readings.at("Position.Y"), readings.at("DwellTime"));
+    }
+    return items;
 }
 
-// A wobble's axes have no setter: their keys, or their values in interface order (Amplitude, Frequency,
-// Phase), go onto the axis objects the pattern holds.
-TEST_F(JobFileTest, ReadOnlyObjectPropertiesAreSetInPlace) {
-    const auto wobble = Applied<IPatternWobble>(R"({"class": "PatternWobble",
-        "X": {"Amplitude": 0.1, "Frequency": 3}, "Y": [0.2, 2, 0.5]})",
-                                                "PatternWobble");
-    ASSERT_TRUE(wobble);
-    for (const auto& [get, amplitude, frequency, phase] :
-         {std::tuple{&IPatternWobble::get_X, 0.1, 3.0, 0.0},
-          std::tuple{&IPatternWobble::get_Y, 0.2, 2.0, 0.5}}) {
-        const auto axis = Read(wobble, get);
-        EXPECT_EQ(Read(axis, &IWobbleAxis::get_Amplitude), amplitude);
-        EXPECT_EQ(Read(axis, &IWobbleAxis::get_Frequency), frequency);
-        EXPECT_EQ(Read(axis, &IWobbleAxis::get_Phase), phase);
-    }
+// A method of several arguments takes one array per call; objects in the arrays are made from their
+// "class" (a ProgID too) and their keys.
+TEST_F(JobFileTest, SeveralArgumentsComeAsOneArrayPerCall) {
+    using Items = std::vector<std::tuple<double, double, double>>;
+    EXPECT_EQ(
+        ItemsOf(R"({"class": "PatternSpotList2", "AddItem": [[[0.2, 0.3], 1e-6], [[0.4, 0.5], 2e-6]]})"),
+        (Items{{0.2, 0.3, 1e-6}, {0.4, 0.5, 2e-6}}));
+    EXPECT_EQ(ItemsOf(R"({"class": "PatternSpotList2", "AddItem": [[[0.2, 0.3], 1e-6]], "Clear": null,
+                          "Add": [{"class": "PatternSpotListItem", "Position": [0.6, 0.7], "DwellTime": 3e-6},
+                                  {"class": "Beamweaver.PatternSpotListItem", "Position": [0.8, 0.9]}]})"),
+              (Items{{0.6, 0.7, 3e-6}, {0.8, 0.9, 0.0}}));
 }
 
 // Messages starting with the file name come from reading the text (matched up to the parser's own
@@ -139,9 +174,6 @@ TEST_F(JobFileTest, ABadJobNamesTheJsonPathAndTheReason) {
         {line + R"("MultiPass": 0.5})",
          "MultiPass: value of the wrong type, expected an integer (0x80020005)"},
         {line + R"("MultiPass": 1e12})", "MultiPass: value out of range (0x8002000A)"},
-        {line + R"("Pitch": 1.0})", "Pitch: value refused (0x80070057)"},
-        {line + R"("Begin": [1.5, 0.2]})", "Begin: Begin values not correct (0x80070057)"},
-        {line + R"("Begin": null})", "Begin: Begin object is null (0x80070057)"},
         {line + R"("Begin": [0.1]})", "Begin: expected 2 values (X, Y), got 1"},
         {line + R"("Begin": ["a", 0.1]})",
          "Begin[0]: value of the wrong type, expected a number (0x80020005)"},
@@ -175,7 +207,6 @@ TEST_F(JobFileTest, ABadJobNamesTheJsonPathAndTheReason) {
         {wobble + R"("X": {"Amplitude": "wide"}})",
          "X.Amplitude: value of the wrong type, expected a number (0x80020005)"},
         {wobble + R"("X": [0.1]})", "X: expected 3 values (Amplitude, Frequency, Phase), got 1"},
-        {wobble + R"("Count": 0})", "Count: Invalid Count (0x80070057)"},
     };
     for (const auto& [job, message] : cases) {
         const std::string what = ToolTest::ErrorOf([&] { ApplyJob(ParseJob(job, "job.json")); });

@@ -26,13 +26,28 @@ using ToolTest::ErrorOf;
 using ToolTest::Lines;
 using ToolTest::ReadFile;
 
+// Writes the text to the output and commits it.
+void Commit(const std::string& path, const std::string& text, std::ostream& standardOutput) {
+    PendingFile file(ResolveOutput(path, "--points"), standardOutput);
+    file.Stream() << text;
+    file.Close();
+    file.Commit();
+}
+
 // A committed file replaces the earlier one with the permissions the umask allows (0666 & ~022); a file
-// never committed leaves the earlier one and no temporary; a missing directory or a target that is a
-// directory is refused before anything is written.
+// never committed leaves the earlier one and no temporary. A link is followed to the file it leads to
+// (relative to the link's own directory), which is replaced while the link stays; a link to nothing yet
+// creates its target. A name of 254 bytes is legal (the limit is 255), a temporary named after it would
+// not be. A missing directory or a target that is a directory is refused before anything is written.
 TEST(PendingFileTest, OnlyACommitReplacesARegularFileAndNothingPartialStays) {
     ToolTest::TemporaryDirectory directory;
     ToolTest::WriteFile(directory / "scan.str", "earlier");
     ToolTest::WriteFile(directory / "dose.png", "earlier");
+    std::filesystem::create_directory(directory / "data");
+    ToolTest::WriteFile(directory / "data/points.csv", "earlier");
+    std::filesystem::create_symlink("data/points.csv", directory / "latest.csv");
+    std::filesystem::create_symlink("data/new.csv", directory / "dangling.csv");
+    const std::string longName = std::string(250, 'p') + ".csv";
     std::ostringstream standardOutput;
     const mode_t previous = umask(022);
     {
@@ -46,8 +61,15 @@ TEST(PendingFileTest, OnlyACommitReplacesARegularFileAndNothingPartialStays) {
         abandoned.Close();
     }
     umask(previous);
+    for (const std::string& name : {std::string("latest.csv"), std::string("dangling.csv"), longName})
+        Commit(directory / name, name, standardOutput);
     EXPECT_EQ(ReadFile(directory / "scan.str"), "s16,25ns,dac\n");
     EXPECT_EQ(ReadFile(directory / "dose.png"), "earlier");
+    EXPECT_EQ(ReadFile(directory / "data/points.csv"), "latest.csv");
+    EXPECT_EQ(ReadFile(directory / "data/new.csv"), "dangling.csv");
+    EXPECT_EQ(ReadFile(directory / longName), longName);
+    EXPECT_TRUE(std::filesystem::is_symlink(directory / "latest.csv"));
+    EXPECT_TRUE(std::filesystem::is_symlink(directory / "dangling.csv"));
     EXPECT_EQ(standardOutput.str(), "");
     using std::filesystem::perms;
     EXPECT_EQ(std::filesystem::status(directory / "scan.str").permissions(),
@@ -62,42 +84,8 @@ TEST(PendingFileTest, OnlyACommitReplacesARegularFileAndNothingPartialStays) {
     EXPECT_EQ(create(directory.path, "--preview"), "--preview " + directory.path + ": it names a directory");
     EXPECT_EQ(create(directory.path + "/", "--preview"),
               "--preview " + directory.path + "/: it names a directory");
-    EXPECT_EQ(directory.Entries(), (std::vector<std::string>{"dose.png", "scan.str"}));
-}
-
-// 254 bytes is a legal name (the limit is 255); a temporary named after it would not be.
-TEST(PendingFileTest, ANameAsLongAsTheFileSystemAllowsIsWritten) {
-    ToolTest::TemporaryDirectory directory;
-    const std::string name = std::string(250, 'p') + ".csv";
-    std::ostringstream standardOutput;
-    PendingFile file(ResolveOutput(directory / name, "--points"), standardOutput);
-    file.Stream() << "sub\n";
-    file.Close();
-    file.Commit();
-    EXPECT_EQ(directory.Entries(), std::vector<std::string>{name});
-    EXPECT_EQ(ReadFile(directory / name), "sub\n");
-}
-
-// A link is followed to the file it leads to (relative to the link's own directory), which is replaced;
-// the link itself stays a link. A link to nothing yet creates its target.
-TEST(PendingFileTest, ASymbolicLinkStaysAndTheFileItLeadsToIsReplaced) {
-    ToolTest::TemporaryDirectory directory;
-    std::filesystem::create_directory(directory / "data");
-    ToolTest::WriteFile(directory / "data/points.csv", "earlier");
-    std::filesystem::create_symlink("data/points.csv", directory / "latest.csv");
-    std::filesystem::create_symlink("data/new.csv", directory / "dangling.csv");
-    std::ostringstream standardOutput;
-    for (const char* link : {"latest.csv", "dangling.csv"}) {
-        PendingFile file(ResolveOutput(directory / link, "--points"), standardOutput);
-        file.Stream() << link;
-        file.Close();
-        file.Commit();
-    }
-    EXPECT_TRUE(std::filesystem::is_symlink(directory / "latest.csv"));
-    EXPECT_TRUE(std::filesystem::is_symlink(directory / "dangling.csv"));
-    EXPECT_EQ(ReadFile(directory / "data/points.csv"), "latest.csv");
-    EXPECT_EQ(ReadFile(directory / "data/new.csv"), "dangling.csv");
-    EXPECT_EQ(directory.Entries(), (std::vector<std::string>{"dangling.csv", "data", "latest.csv"}));
+    EXPECT_EQ(directory.Entries(), (std::vector<std::string>{"dangling.csv", "data", "dose.png", "latest.csv",
+                                                             longName, "scan.str"}));
 }
 
 // A fifo is not a regular file: it is written where it is, while the reader drains it, and is still a
@@ -106,35 +94,19 @@ TEST(PendingFileTest, AFileThatIsNotRegularIsWrittenInPlace) {
     ToolTest::TemporaryDirectory directory;
     const std::string fifo = directory / "scan.fifo";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    const OutputTarget target = ResolveOutput(fifo, "--stream");
-    EXPECT_EQ(target.kind, OutputKind::InPlace);
     std::string received;
     std::thread reader([&] { received = ReadFile(fifo); });
-    {
-        std::ostringstream standardOutput;
-        PendingFile file(target, standardOutput);
-        file.Stream() << "s16,25ns,dac\n";
-        file.Close();
-        file.Commit();
-    }
+    std::ostringstream standardOutput;
+    Commit(fifo, "s16,25ns,dac\n", standardOutput);
     reader.join();
     EXPECT_EQ(received, "s16,25ns,dac\n");
     EXPECT_TRUE(std::filesystem::is_fifo(fifo));
     EXPECT_EQ(directory.Entries(), std::vector<std::string>{"scan.fifo"});
 }
 
-TEST(PendingFileTest, DashIsStandardOutput) {
-    std::ostringstream standardOutput;
-    PendingFile file(ResolveOutput("-", "--points"), standardOutput);
-    file.Stream() << "sub,repeat\n";
-    file.Close();
-    file.Commit();
-    EXPECT_EQ(standardOutput.str(), "sub,repeat\n");
-}
-
-// Paths that reach the same file by different ways are refused, naming the later option; distinct
-// files pass.
-TEST(OutputTargetTest, TwoOutputsOnOneFileOrAnOutputOnTheJobAreRefused) {
+// Paths that reach the same file by different ways are refused, naming the later option, and so are
+// links that never end; distinct files pass.
+TEST(OutputTargetTest, OutputsOnOneFileOnTheJobOrThroughEndlessLinksAreRefused) {
     ToolTest::TemporaryDirectory directory;
     const std::string job = directory / "job.json";
     ToolTest::WriteFile(job, "{}");
@@ -142,6 +114,8 @@ TEST(OutputTargetTest, TwoOutputsOnOneFileOrAnOutputOnTheJobAreRefused) {
     std::filesystem::create_symlink("job.json", directory / "job-link.json");
     std::filesystem::create_hard_link(job, directory / "job-hard.json");
     std::filesystem::create_symlink("old.csv", directory / "old-link.csv");
+    std::filesystem::create_symlink("loop-b.csv", directory / "loop-a.csv");
+    std::filesystem::create_symlink("loop-a.csv", directory / "loop-b.csv");
     struct Case {
         std::vector<std::string> paths; // --points, --stream
         std::string error;
@@ -161,6 +135,8 @@ TEST(OutputTargetTest, TwoOutputsOnOneFileOrAnOutputOnTheJobAreRefused) {
          stream + "job-link.json: it is the job file, which the output would overwrite"},
         {{directory / "job-hard.json", directory / "a.str"},
          points + "job-hard.json: it is the job file, which the output would overwrite"},
+        {{directory / "loop-a.csv", directory / "a.str"},
+         points + "loop-a.csv: cannot resolve the path: Too many levels of symbolic links"},
         {{directory / "a.csv", directory / "a.str"}, "no error"},
         {{directory / "old.csv", "-"}, "no error"},
     };
@@ -172,15 +148,6 @@ TEST(OutputTargetTest, TwoOutputsOnOneFileOrAnOutputOnTheJobAreRefused) {
         });
         EXPECT_EQ(error, c.error) << c.paths[0] << " " << c.paths[1];
     }
-}
-
-TEST(OutputTargetTest, LinksThatNeverEndAreRefused) {
-    ToolTest::TemporaryDirectory directory;
-    std::filesystem::create_symlink("b.csv", directory / "a.csv");
-    std::filesystem::create_symlink("a.csv", directory / "b.csv");
-    EXPECT_EQ(ErrorOf([&] { ResolveOutput(directory / "a.csv", "--points"); }),
-              "--points " + directory / "a.csv" +
-                  ": cannot resolve the path: Too many levels of symbolic links");
 }
 
 // What a path leads to decides: a regular file (also through a link) is replaced at its own path, a

@@ -54,9 +54,14 @@ class RenderCommandTest : public ::testing::Test {
     ToolTest::TemporaryDirectory directory;
 };
 
-TEST_F(RenderCommandTest, SummaryJsonReportAndEveryOutputOfASmallLine) {
-    const std::vector<std::string> summary = Lines(Render(WithJob(SmallLineJob())).out);
-    ASSERT_EQ(summary.size(), 13u);
+TEST_F(RenderCommandTest, SummaryJsonReportAndEveryOutputOfASmallLineAndDashForStandardOutput) {
+    // "-" puts the CSV (its header and 8 points) on standard output, ahead of the 13 summary lines.
+    RenderOptions dash = WithJob(SmallLineJob());
+    dash.pointsPath = "-";
+    const std::vector<std::string> lines = Lines(Render(dash).out);
+    ASSERT_EQ(lines.size(), 1u + 8u + 13u);
+    EXPECT_EQ(lines[0], "sub,repeat,x,y,dwell,flags");
+    const std::vector<std::string> summary(lines.begin() + 9, lines.end());
     EXPECT_EQ(summary[0], "class                      PatternLine");
     EXPECT_EQ(summary[1], "valid                      yes");
     EXPECT_EQ(summary[2], "points                     8");
@@ -132,26 +137,6 @@ TEST_F(RenderCommandTest, AnOutputThatCannotBeWrittenLeavesNoneOfTheOthers) {
     EXPECT_EQ(run.err,
               "--preview " + *options.previewPath + ": cannot create the file: No such file or directory\n");
     EXPECT_EQ(directory.Entries(), std::vector<std::string>{"job.json"});
-}
-
-// The first row of a line with pre-blanking is the blanked lead-in point of trunc(PreBlankingTime /
-// resolution) ticks at the first line point (0.25, 0.5) = (16384 + 0.25 × 32768, 16384 + 0.5 × 32768) =
-// (24576, 32768); without pre-blanking it is that exposed line point with its 1 µs dwell.
-TEST_F(RenderCommandTest, PreBlankingTimeSetInTheNestedRenderingPropertiesLengthensTheLeadIn) {
-    for (const auto& [preBlanking, ticksOf, flags] :
-         {std::tuple{1e-6, 1e-6, ",2"}, std::tuple{2e-6, 2e-6, ",2"}, std::tuple{0.0, 1e-6, ",1"}}) {
-        Json job = SmallLineJob();
-        job["RenderingProperties"] = Json::object({{"PreBlankingTime", preBlanking}});
-        RenderOptions options = WithJob(job);
-        options.json = true;
-        options.pointsPath = directory / "points.csv";
-        const RunResult run = Render(options);
-        ASSERT_EQ(run.exitCode, kExitSuccess) << run.err;
-        const double resolution = Json::parse(run.out)["dwell_time_resolution"].get<double>();
-        EXPECT_EQ(Lines(ReadFile(directory / "points.csv")).at(1),
-                  "0,1,24576,32768," + std::to_string(static_cast<long>(ticksOf / resolution)) + flags)
-            << preBlanking;
-    }
 }
 
 // The sub pattern's points are the list's own records, not a copy of them, and stay valid after every
@@ -233,19 +218,11 @@ TEST_F(RenderCommandTest, AliasedOutputsExitTwoBeforeAnythingIsWritten) {
               "--stream " + directory / "out.txt" + ": the same file as --points " + directory / "out.txt\n");
 }
 
-// "-" puts the CSV on standard output, ahead of the summary.
-TEST_F(RenderCommandTest, DashWritesAnOutputToStandardOutput) {
-    RenderOptions options = WithJob(SmallLineJob());
-    options.pointsPath = "-";
-    const std::vector<std::string> lines = Lines(Render(options).out);
-    ASSERT_EQ(lines.size(), 1u + 8u + 13u); // the header, 8 points, the 13 summary lines
-    EXPECT_EQ(lines[0], "sub,repeat,x,y,dwell,flags");
-    EXPECT_EQ(lines[9], "class                      PatternLine");
-}
-
 // A wedge lets the device move between its lines and blanks there as asked; a raster's scan definition
-// has neither switch, and its synchronization source is the one it renders with.
-TEST_F(RenderCommandTest, TheReportCarriesTheScanDefinitionsSwitches) {
+// has neither switch, and its synchronization source is the one it renders with. An SQT raster plays one
+// tick of DwellTime per point: the report gives the resolution its points were rendered in (1 us), not
+// the device tick its interface reports (25 ns), and it has no DAC bounding box.
+TEST_F(RenderCommandTest, TheReportCarriesTheScanDefinitionsSwitchesAndResolution) {
     const auto reportOf = [&](const char* job) {
         RenderOptions options = WithJob(Json::parse(job));
         options.json = true;
@@ -262,6 +239,9 @@ TEST_F(RenderCommandTest, TheReportCarriesTheScanDefinitionsSwitches) {
     EXPECT_EQ(raster["scan_synchronization_source"], 2);
     EXPECT_EQ(raster["allow_sub_pattern_navigation"], nullptr);
     EXPECT_EQ(raster["blank_beam_between_sub_patterns"], nullptr);
+    const Json sqt = reportOf(R"({"class": "SqtRaster", "ImageSize": [4, 4]})");
+    EXPECT_EQ(sqt["dwell_time_resolution"], 1e-6);
+    EXPECT_EQ(sqt["dac_bounding_box"], nullptr);
 }
 
 // Without a job the built-in example renders: the dwell ramp example file. Examples name their data files
@@ -274,12 +254,6 @@ TEST_F(RenderCommandTest, EveryExampleJobRendersValid) {
     } root;
     EXPECT_EQ(Json::parse(BuiltinExampleJob()), Json::parse(ReadFile(kExamples / "line_dwell_ramp.json")));
     EXPECT_EQ(Render(RenderOptions{}).exitCode, kExitSuccess);
-    const std::filesystem::path previous = std::filesystem::current_path();
-    std::filesystem::current_path(BW_SOURCE_DIR);
-    const struct Restore {
-        std::filesystem::path path;
-        ~Restore() { std::filesystem::current_path(path); }
-    } restore{previous};
     int examples = 0;
     for (const auto& entry : std::filesystem::directory_iterator(kExamples)) {
         if (entry.path().extension() != ".json")

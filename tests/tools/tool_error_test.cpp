@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <utility>
 
 namespace {
@@ -38,9 +39,9 @@ TEST(ToolErrorTest, TheLibrarysTextIsQuotedWithoutTrailingBlanksOrTheFallbackWhe
 TEST(ToolErrorTest, ACallErrorKeepsWhereReasonAndCodeApartAndReadsAsOneLine) {
     const CallError error("RenderingProperties.PatternAlignmentsX.Range", "Range values not correct",
                           E_INVALIDARG);
-    EXPECT_EQ(error.Where(), "RenderingProperties.PatternAlignmentsX.Range");
-    EXPECT_EQ(error.Reason(), "Range values not correct");
-    EXPECT_EQ(error.Code(), E_INVALIDARG);
+    EXPECT_EQ(
+        std::tuple(error.Where(), error.Reason(), error.Code()),
+        std::tuple("RenderingProperties.PatternAlignmentsX.Range", "Range values not correct", E_INVALIDARG));
     EXPECT_EQ(std::string(error.what()),
               "RenderingProperties.PatternAlignmentsX.Range: Range values not correct (0x80070057)");
 }
