@@ -1,10 +1,12 @@
 // The compaction of a filter pass, in the header so that each pass's containment test is inlined into
-// the loop over its points.
+// the loop over its points. The pass asks for stretches of exposing points that are all inside or all
+// outside the shape, and moves each kept stretch with one copy.
 #pragma once
 
 #include <beamweaver/dwellmap.h>
 
 #include <cstdint>
+#include <cstring>
 #include <span>
 
 namespace Norvane::Lumis::Scanning {
@@ -44,6 +46,13 @@ class PointWriter {
     const PatternPoint& Last() const { return points_[written_ - 1]; }
 
     void Write(PatternPoint point) { StorePoint(points_.data() + written_++, point); }
+    // Moves points that begin at or after the write position down to it (points already in place stay).
+    void Move(std::span<const PatternPoint> run) {
+        PatternPoint* const target = points_.data() + written_;
+        if (target != run.data())
+            std::memmove(target, run.data(), run.size_bytes());
+        written_ += static_cast<std::uint32_t>(run.size());
+    }
 
   private:
     std::span<PatternPoint> points_;
@@ -69,26 +78,61 @@ inline void WriteLeadInBefore(PointWriter& writer, std::uint32_t read, const Pat
 
 } // namespace compaction
 
-// Drops the exposing points for which inside(point) is true and keeps the lead-in and post-blanking
-// around the rest (as FilterPoints describes); returns how many were kept.
-template <class Inside> std::uint32_t CompactPoints(std::span<PatternPoint> points, const Inside& inside) {
+// Consecutive exposing points from the one asked for up to end (excluded), all inside the shape or all
+// outside it.
+struct Stretch {
+    std::uint32_t end;
+    bool inside;
+};
+
+inline bool IsExposing(const PatternPoint& point) {
+    return compaction::Classify(point) == compaction::PointClass::Exposing;
+}
+
+// Stretches from a test of one point at a time: each stretch ends where the answer changes.
+template <class Inside> class PointByPoint {
+  public:
+    explicit PointByPoint(Inside inside) : inside_(inside) {}
+
+    Stretch Next(std::span<const PatternPoint> points, std::uint32_t read) {
+        const bool inside = inside_(points[read]);
+        const auto count = static_cast<std::uint32_t>(points.size());
+        std::uint32_t end = read + 1;
+        while (end < count && IsExposing(points[end]) && inside_(points[end]) == inside)
+            ++end;
+        return {end, inside};
+    }
+
+  private:
+    Inside inside_;
+};
+
+// Drops the exposing points inside the shape and keeps the lead-in and post-blanking around the rest (as
+// FilterPoints describes); returns how many were kept. stretches.Next(points, read) is asked only for an
+// exposing point at read and gives the stretch that begins there; the points from read on are unchanged
+// when it is asked.
+template <class Stretches> std::uint32_t CompactPoints(std::span<PatternPoint> points, Stretches& stretches) {
     compaction::PointWriter writer(points);
     bool pending = false;
     const auto count = static_cast<std::uint32_t>(points.size());
-    for (std::uint32_t read = 0; read < count; ++read) {
+    std::uint32_t read = 0;
+    while (read < count) {
         const PatternPoint point = points[read];
         switch (compaction::Classify(point)) {
         case compaction::PointClass::StartAsymmetry:
             pending = true;
             break;
-        case compaction::PointClass::Exposing:
-            if (inside(point))
-                break;
-            if (pending)
-                compaction::WriteLeadInBefore(writer, read, point);
-            pending = false;
-            writer.Write(point);
-            break;
+        case compaction::PointClass::Exposing: {
+            const Stretch stretch = stretches.Next(points, read);
+            if (!stretch.inside) {
+                if (pending)
+                    compaction::WriteLeadInBefore(writer, read, point);
+                pending = false;
+                writer.Move(points.subspan(read, stretch.end - read));
+            }
+            read = stretch.end;
+            continue;
+        }
         case compaction::PointClass::LeadInBlank:
             if (pending)
                 pending = false;
@@ -98,6 +142,7 @@ template <class Inside> std::uint32_t CompactPoints(std::span<PatternPoint> poin
         case compaction::PointClass::Other:
             break;
         }
+        ++read;
     }
     return writer.Written();
 }

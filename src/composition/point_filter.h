@@ -3,6 +3,7 @@
 #pragma once
 
 #include "base/geometry_values.h"
+#include "composition/shape_containment.h"
 #include "platform/com_ptr.h"
 
 #include <beamweaver/dwellmap.h>
@@ -15,9 +16,10 @@
 namespace Norvane::Lumis::Scanning {
 
 // What one filter pass needs of a shape: its transformation matrix (shape to field; the filter maps
-// points through its inverse), its DAC ranges, whether it contains a relative position, and a box in its
-// own coordinates outside which it contains nothing (everything when not known), which spares the
-// containment test for most points outside.
+// points through its inverse), its DAC ranges, whether it contains a relative position (its geometry, or
+// else a function), and a box in its own coordinates outside which it contains nothing (everything when
+// not known), which spares the containment test for most points outside. A geometry lets the pass inline
+// the test of its kind, and decide a circle's or a rectangle's rows of points a whole span at a time.
 struct ShapeView {
     TransformationMatrix matrix;
     RangeInt rangeX{0, 65535};
@@ -25,6 +27,7 @@ struct ShapeView {
     const std::function<bool(coordinate<double>)>* contains = nullptr;
     RectangleFloat bounds{-std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
                           std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()};
+    const ShapeGeometry* geometry = nullptr;
 };
 
 // A DAC position in a shape's own relative coordinates: through the DAC ranges to field coordinates, then
@@ -41,7 +44,8 @@ bool OnePassMatchesSuccessivePasses(std::span<const PatternPoint> points);
 // point's stored position for the containment test only. The lead-in regenerated in front of a kept
 // point takes only the room of the points dropped before it, so a pass never writes over a point it has
 // not read yet and never keeps more points than it was given. The inverse matrix is computed on the
-// first exposing point: a singular matrix fails only a pass that has one. shape.contains must be set.
+// first exposing point: a singular matrix fails only a pass that has one. shape.geometry or shape.contains
+// must be set; the geometry is used when both are.
 std::uint32_t FilterPoints(std::span<PatternPoint> points, std::uint16_t offsetX, std::uint16_t offsetY,
                            const ShapeView& shape);
 

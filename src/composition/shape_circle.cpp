@@ -4,18 +4,6 @@
 
 namespace Norvane::Lumis::Scanning {
 
-namespace {
-
-bool AnnulusContains(const CircleShapeGeometry& circle, coordinate<double> point) {
-    const double dx = point.x - circle.center.x;
-    const double dy = point.y - circle.center.y;
-    const double distanceSquared = dx * dx + dy * dy;
-    return circle.innerRadius * circle.innerRadius <= distanceSquared &&
-           distanceSquared <= circle.outerRadius * circle.outerRadius;
-}
-
-} // namespace
-
 CShapeCircle::CShapeCircle() : ShapeImpl<IShapeCircle>(CLSID_ShapeCircle) {}
 
 HRESULT CShapeCircle::get_Center(ICoordinateFloat** value) {
@@ -57,8 +45,7 @@ bool CShapeCircle::Contains(coordinate<double> point) {
 ShapeContent CShapeCircle::Content() {
     const CircleShapeGeometry c = StoredGeometry();
     const double r = c.outerRadius;
-    return {{c.center.x - r, c.center.y - r, c.center.x + r, c.center.y + r},
-            [c](coordinate<double> point) { return AnnulusContains(c, point); }};
+    return {{c.center.x - r, c.center.y - r, c.center.x + r, c.center.y + r}, c};
 }
 
 void CShapeCircle::CopyShapeTo(IShape* target) {

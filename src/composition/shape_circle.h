@@ -6,12 +6,6 @@
 
 namespace Norvane::Lumis::Scanning {
 
-struct CircleShapeGeometry {
-    coordinate<double> center;
-    double innerRadius = 0.0;
-    double outerRadius = 0.0;
-};
-
 class CShapeCircle : public ShapeImpl<IShapeCircle> {
   public:
     using Interfaces = InterfaceMap<IShapeCircle, IPatternPointFilter, ISupportErrorInfo>;

@@ -10,6 +10,7 @@
 #include "base/geometry_io.h"
 #include "base/method_guard.h"
 #include "composition/point_filter.h"
+#include "composition/shape_containment.h"
 #include "platform/dispatch_impl.h"
 #include "platform/error_info.h"
 #include "platform/object.h"
@@ -20,7 +21,6 @@
 #include <boost/thread/lock_guard.hpp>
 
 #include <cstdint>
-#include <functional>
 #include <stdexcept>
 
 namespace Norvane::Lumis::Scanning {
@@ -34,10 +34,10 @@ struct ShapeFrame {
 };
 
 // What a shape contains, copied at one moment: a box in the shape's own coordinates outside which it
-// contains nothing, and the containment test over the copy.
+// contains nothing, and the shape's geometry.
 struct ShapeContent {
     RectangleFloat bounds;
-    std::function<bool(coordinate<double>)> contains;
+    ShapeGeometry geometry;
 };
 
 struct ShapeSnapshot {
@@ -122,8 +122,8 @@ class ShapeImpl : public CComObjectRootBase,
             // One copy of the fields for the whole pass, rather than taking the field lock per point.
             const ShapeContent content = Content();
             FilterPointList(list, offsetX, offsetY,
-                            ShapeView{frame_.matrix, frame_.dacRangeX, frame_.dacRangeY, &content.contains,
-                                      content.bounds});
+                            ShapeView{frame_.matrix, frame_.dacRangeX, frame_.dacRangeY, nullptr,
+                                      content.bounds, &content.geometry});
         });
     }
 
@@ -134,7 +134,7 @@ class ShapeImpl : public CComObjectRootBase,
     virtual bool Contains(coordinate<double> point) = 0;
 
   protected:
-    // A copy of the class's own fields as bounds and containment test; takes the class's field lock.
+    // A copy of the class's own fields as bounds and geometry; takes the class's field lock.
     virtual ShapeContent Content() = 0;
     // The class part of CopyTo: puts the class's own fields on target through its properties; throws
     // std::invalid_argument when target is not a shape of the same kind.

@@ -27,13 +27,13 @@ struct IndexedShape {
     TransformationMatrix inverse;
     RangeInt rangeX;
     RangeInt rangeY;
-    std::function<bool(coordinate<double>)> contains;
+    ShapeGeometry geometry;
 
     bool ContainsNothing() const { return box.left > box.right || box.top > box.bottom; }
     bool Contains(std::int32_t x, std::int32_t y) const {
         if (x < box.left || x > box.right || y < box.top || y > box.bottom)
             return false;
-        return contains(ShapePosition(inverse, rangeX, rangeY, x, y));
+        return ShapeContains(geometry, ShapePosition(inverse, rangeX, rangeY, x, y));
     }
 };
 
@@ -78,7 +78,7 @@ RectangleFloat DacBox(const ShapeFrame& frame, const RectangleFloat& bounds) {
 std::optional<IndexedShape> IndexShape(ShapeSnapshot snapshot) {
     const ShapeFrame& frame = snapshot.frame;
     const RectangleFloat& bounds = snapshot.content.bounds;
-    IndexedShape shape{bounds, {}, frame.dacRangeX, frame.dacRangeY, std::move(snapshot.content.contains)};
+    IndexedShape shape{bounds, {}, frame.dacRangeX, frame.dacRangeY, std::move(snapshot.content.geometry)};
     if (shape.ContainsNothing())
         return shape;
     if (frame.dacRangeX.minimum == frame.dacRangeX.maximum ||
@@ -179,9 +179,10 @@ bool FilterByAllShapesAtOnce(std::span<const CComPtr<IShape>> shapes, IPatternPo
         const PointBufferView view(list);
         if (!OnePassMatchesSuccessivePasses(view.Points()))
             return false;
-        kept = CompactPoints(view.Points(), [&](const PatternPoint& point) {
+        PointByPoint stretches([&](const PatternPoint& point) {
             return grid.AnyContains(point.x + offsetX, point.y + offsetY);
         });
+        kept = CompactPoints(view.Points(), stretches);
     }
     CheckResult(counted->SetPointCount(kept));
     return true;

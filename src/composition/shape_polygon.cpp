@@ -35,9 +35,7 @@ ShapeContent CShapePolygon::Content() {
     for (const coordinate<double>& v : vertices)
         box = {std::min(box.left, v.x), std::min(box.top, v.y), std::max(box.right, v.x),
                std::max(box.bottom, v.y)};
-    return {box, [vertices = std::move(vertices)](coordinate<double> point) {
-                return PolygonContains(vertices, point);
-            }};
+    return {box, PolygonOutline{std::move(vertices)}};
 }
 
 // Works from a copy of the vertices, so copying a polygon into itself doubles its outline instead of

@@ -4,14 +4,6 @@
 
 namespace Norvane::Lumis::Scanning {
 
-namespace {
-
-bool RectangleContains(const RectangleFloat& r, coordinate<double> point) {
-    return r.left <= point.x && point.x <= r.right && r.top <= point.y && point.y <= r.bottom;
-}
-
-} // namespace
-
 CShapeRectangle::CShapeRectangle() : ShapeImpl<IShapeRectangle>(CLSID_ShapeRectangle) {}
 
 HRESULT CShapeRectangle::get_Rectangle(IRectangleFloat** value) {
@@ -29,7 +21,7 @@ bool CShapeRectangle::Contains(coordinate<double> point) {
 
 ShapeContent CShapeRectangle::Content() {
     const RectangleFloat r = StoredRectangle();
-    return {r, [r](coordinate<double> point) { return RectangleContains(r, point); }};
+    return {r, r};
 }
 
 void CShapeRectangle::CopyShapeTo(IShape* target) {

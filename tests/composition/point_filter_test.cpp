@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <random>
@@ -222,6 +224,139 @@ TEST(PointFilterTest, MatchesTheReferenceOnRandomLists) {
         ASSERT_EQ(Filter(input, disc, offsetX, offsetY, matrix),
                   ReferenceFilter(input, disc, offsetX, offsetY, matrix))
             << "round " << round;
+    }
+}
+
+// A shape's geometry filters through its kind's own test, and a circle's or a rectangle's long rows are
+// decided a span at a time; every point must still go as the shape's test alone decides it.
+Points FilterThrough(const Points& points, const ShapeView& shape, std::uint16_t offsetX = 0,
+                     std::uint16_t offsetY = 0) {
+    auto block = std::make_unique<PatternPoint[]>(points.size());
+    std::copy(points.begin(), points.end(), block.get());
+    const std::uint32_t kept = FilterPoints({block.get(), points.size()}, offsetX, offsetY, shape);
+    return {block.get(), block.get() + kept};
+}
+
+Points Row(std::uint16_t y) {
+    Points row;
+    for (std::uint32_t x = 0; x <= 65535; ++x)
+        row.push_back(Exposing(static_cast<std::uint16_t>(x), y));
+    return row;
+}
+
+// On a field of 0..65536 DAC steps relative positions x / 65536 are exact; row y 32768 is relative 0.5.
+// The rectangle 0.25..0.75 holds x 16384..49152 (edges included), so 65536 - 32769 = 32767 points stay;
+// the circle of radius 0.25 at the center holds the same x, since (x / 65536 - 0.5)^2 <= 0.0625 exactly
+// for |x - 32768| <= 16384; the annulus from 0.125 also spares |x - 32768| < 8192, 16383 points more.
+TEST(PointFilterTest, RowSpansEndExactlyAtTheShapesEdges) {
+    const struct {
+        const char* name;
+        ShapeGeometry geometry;
+        std::size_t kept;
+    } cases[] = {
+        {"rectangle", RectangleFloat{0.25, 0.25, 0.75, 0.75}, 32767},
+        {"disc", CircleShapeGeometry{{0.5, 0.5}, 0.0, 0.25}, 32767},
+        {"annulus", CircleShapeGeometry{{0.5, 0.5}, 0.125, 0.25}, 32767 + 16383},
+        {"inner above outer", CircleShapeGeometry{{0.5, 0.5}, 0.3, 0.25}, 65536},
+    };
+    for (const auto& c : cases) {
+        for (const RectangleFloat bounds : {ShapeView{}.bounds, RectangleFloat{0.25, 0.25, 0.75, 0.75}}) {
+            const ShapeView shape{.matrix = {},
+                                  .rangeX = {0, 65536},
+                                  .rangeY = {0, 65536},
+                                  .bounds = bounds,
+                                  .geometry = &c.geometry};
+            EXPECT_EQ(FilterThrough(Row(32768), shape).size(), c.kept)
+                << c.name << ", bounds " << bounds.left;
+        }
+    }
+}
+
+// Rows through the field, each with every stored x (so that every x where an answer changes is met) or
+// every third (a pass too short for the position tables), some backwards and some broken by framing
+// points.
+Points RowsThroughTheField(std::uint32_t step, std::mt19937& random) {
+    const std::uint16_t ys[] = {0, 13107, 16384, 20000, 26214, 32768, 39321, 45000, 52428, 65535};
+    Points points{LeadBlank(0), Asymmetry(0)};
+    std::bernoulli_distribution framed(0.5);
+    std::uniform_int_distribution<std::size_t> at(0, 65535 / step);
+    for (std::size_t r = 0; r < std::size(ys); ++r) {
+        Points row;
+        for (std::uint32_t x = 0; x <= 65535; x += step)
+            row.push_back(Exposing(static_cast<std::uint16_t>(x), ys[r]));
+        if (r % 3 == 1)
+            std::reverse(row.begin(), row.end());
+        if (framed(random)) {
+            const std::size_t cut = at(random);
+            const std::uint16_t x = row[cut].x;
+            row.insert(row.begin() + static_cast<std::ptrdiff_t>(cut),
+                       {LeadBlank(x, ys[r]), Asymmetry(x, ys[r]), MakePoint(x, ys[r], 80, PointFlag_Blank)});
+        }
+        points.insert(points.end(), row.begin(), row.end());
+        points.push_back(LeadBlank(65535, ys[r]));
+        points.push_back(Asymmetry(0, ys[r]));
+    }
+    return points;
+}
+
+// Under mappings that keep rows straight (decided a span at a time) and ones that do not (decided point
+// by point), against the shape's test called for every point through a function.
+TEST(PointFilterTest, GeometriesDecideEveryPointAsTheirTestAlone) {
+    const double c = std::cos(0.3);
+    const double s = std::sin(0.3);
+    const struct {
+        const char* name;
+        TransformationMatrix matrix;
+        RangeInt rangeX;
+        RangeInt rangeY;
+        std::uint16_t offsetX;
+        std::uint16_t offsetY;
+    } mappings[] = {
+        {"identity", {}, {0, 65536}, {0, 65536}, 0, 0},
+        {"scaled and shifted", {.m0 = 1.5, .m2 = -0.2, .m4 = 0.75, .m5 = 0.1}, {0, 65535}, {0, 65535}, 0, 0},
+        {"mirrored", {.m0 = -1.0, .m2 = 1.0, .m4 = -1.3, .m5 = 1.1}, {0, 65535}, {0, 65535}, 0, 0},
+        {"reversed ranges with offsets", {}, {70000, -5000}, {-100, 40000}, 1000, 300},
+        {"turned",
+         {.m0 = c, .m1 = -s, .m2 = 0.2, .m3 = s, .m4 = c, .m5 = -0.1},
+         {0, 65535},
+         {0, 65535},
+         0,
+         0},
+        {"one-value range", {}, {5, 5}, {0, 65535}, 0, 0},
+    };
+    const struct {
+        const char* name;
+        ShapeGeometry geometry;
+        RectangleFloat bounds;
+    } shapes[] = {
+        {"annulus", CircleShapeGeometry{{0.45, 0.55}, 0.1, 0.3}, {0.15, 0.25, 0.75, 0.85}},
+        {"disc", CircleShapeGeometry{{0.5, 0.5}, 0.0, 0.25}, {0.25, 0.25, 0.75, 0.75}},
+        {"point", CircleShapeGeometry{{0.5, 0.5}, 0.0, 0.0}, {0.5, 0.5, 0.5, 0.5}},
+        {"empty annulus", CircleShapeGeometry{{0.5, 0.5}, 0.4, 0.2}, {0.3, 0.3, 0.7, 0.7}},
+        {"rectangle", RectangleFloat{0.2, 0.25, 0.7, 0.8}, {0.2, 0.25, 0.7, 0.8}},
+        {"line", RectangleFloat{0.3, 0.0, 0.3, 1.0}, {0.3, 0.0, 0.3, 1.0}},
+        {"polygon", PolygonOutline{{{0.1, 0.1}, {0.7, 0.2}, {0.4, 0.8}, {0.35, 0.3}}}, {0.1, 0.1, 0.7, 0.8}},
+    };
+    std::mt19937 random(71);
+    for (const std::uint32_t step : {1u, 3u}) {
+        const Points points = RowsThroughTheField(step, random);
+        for (const auto& m : mappings) {
+            for (const auto& shape : shapes) {
+                SCOPED_TRACE(std::string(m.name) + ", " + shape.name + ", step " + std::to_string(step));
+                const ContainsFunction alone = [&](coordinate<double> p) {
+                    return ShapeContains(shape.geometry, p);
+                };
+                const ShapeView byFunction{
+                    .matrix = m.matrix, .rangeX = m.rangeX, .rangeY = m.rangeY, .contains = &alone};
+                const ShapeView byGeometry{.matrix = m.matrix,
+                                           .rangeX = m.rangeX,
+                                           .rangeY = m.rangeY,
+                                           .bounds = shape.bounds,
+                                           .geometry = &shape.geometry};
+                ASSERT_EQ(FilterThrough(points, byGeometry, m.offsetX, m.offsetY),
+                          FilterThrough(points, byFunction, m.offsetX, m.offsetY));
+            }
+        }
     }
 }
 
