@@ -5,6 +5,9 @@
 #include "composition/renderer_element.h"
 #include "composition/renderer_merge.h"
 #include "core/pattern_copy.h"
+#include "core/rendering_settings_record.h"
+#include "core/value_field.h"
+#include "dwellmap/sub_pattern_entries.h"
 #include "platform/enum_variant.h"
 
 #include <boost/thread/lock_types.hpp>
@@ -49,6 +52,28 @@ void KeepExclusionMark(IBeamweaver* original, IBeamweaver* copy) {
         CheckResult(target->put_IsExclusion(VARIANT_TRUE));
 }
 
+// A rendering's sub patterns in playing order: the library's own collections hand their entries over at
+// once, any other collection is read item by item.
+std::vector<Dwellmap::SubPatternEntry> ReadSubPatterns(ISubPatternCollection* collection) {
+    if (const auto entries = QueryAs<Dwellmap::ISubPatternEntries>(collection))
+        return entries->CopyEntries();
+    std::int32_t count = 0;
+    CheckResult(collection->get_Count(&count));
+    std::vector<Dwellmap::SubPatternEntry> read;
+    for (std::int32_t i = 0; i < count; ++i) {
+        CComPtr<ISubPattern> subPattern;
+        CheckResult(collection->Item(i, &subPattern));
+        Dwellmap::SubPatternEntry entry;
+        CheckResult(subPattern->get_PointList(&entry.pointList));
+        CheckResult(subPattern->get_Value(&entry.value));
+        CheckResult(subPattern->get_OffsetX(&entry.offsetX));
+        CheckResult(subPattern->get_OffsetY(&entry.offsetY));
+        CheckResult(subPattern->get_RepeatCount(&entry.repeatCount));
+        read.push_back(std::move(entry));
+    }
+    return read;
+}
+
 // Sub patterns of one member rendering appended to the output: the same point lists, values and offsets,
 // each repeat count multiplied by the element's. Each list (several sub patterns may share one) is read
 // once: its ticks converted when the member counts in another resolution, and its dwell span taken.
@@ -56,33 +81,59 @@ void AppendSubPatterns(IScanDefinition* rendering, std::int32_t repeats, double 
                        ISubPatternCollection* output, Dwellmap::DwellTickRange& ticks) {
     CComPtr<ISubPatternCollection> collection;
     CheckResult(rendering->get_SubPatternCollection(&collection));
-    std::int32_t count = 0;
     double memberResolution = 0.0;
-    CheckResult(collection->get_Count(&count));
     CheckResult(collection->get_DwellTimeResolution(&memberResolution));
-    std::vector<IPatternPointList*> seen;
-    for (std::int32_t i = 0; i < count; ++i) {
-        CComPtr<ISubPattern> subPattern;
-        CheckResult(collection->Item(i, &subPattern));
-        CComPtr<IPatternPointList> list;
-        std::int32_t value = 0;
-        std::uint16_t offsetX = 0;
-        std::uint16_t offsetY = 0;
-        std::uint32_t subRepeats = 0;
-        CheckResult(subPattern->get_PointList(&list));
-        CheckResult(subPattern->get_Value(&value));
-        CheckResult(subPattern->get_OffsetX(&offsetX));
-        CheckResult(subPattern->get_OffsetY(&offsetY));
-        CheckResult(subPattern->get_RepeatCount(&subRepeats));
-        if (std::ranges::find(seen, list.Get()) == seen.end()) {
+    const std::vector<Dwellmap::SubPatternEntry> entries = ReadSubPatterns(collection);
+    for (auto entry = entries.begin(); entry != entries.end(); ++entry) {
+        IPatternPointList* list = entry->pointList.Get();
+        const auto sameList = [&](const Dwellmap::SubPatternEntry& earlier) {
+            return earlier.pointList.Get() == list;
+        };
+        if (std::find_if(entries.begin(), entry, sameList) == entry) {
             const PointBufferView view(list);
             if (memberResolution != resolution)
                 ConvertDwellTicks(view.Points(), memberResolution, resolution);
             ticks.Include(view.Points());
-            seen.push_back(list.Get());
         }
-        CheckResult(output->Add(list, value, offsetX, offsetY, MultiplyRepeats(subRepeats, repeats)));
+        CheckResult(output->Add(list, entry->value, entry->offsetX, entry->offsetY,
+                                MultiplyRepeats(entry->repeatCount, repeats)));
     }
+}
+
+// Whether a rendering-properties object's own setters take the values: values they refuse go through
+// the setters, which report the refusal.
+bool SettersAccept(const PatternRenderingSettings& settings) {
+    return IsPositive(settings.targetDwellTimeResolution) &&
+           IsNotNegative(settings.patternStartAsymmetryTime);
+}
+
+void PutCollectionSettings(IPatternRenderingProperties* properties, const PatternRenderingSettings& own,
+                           double resolution) {
+    CheckResult(properties->put_TargetDwellTimeResolution(resolution));
+    CheckResult(properties->put_GenerationStrategy(own.generationStrategy));
+    CheckResult(properties->put_PatternAlignmentsX(MakePatternAlignments(own.alignmentX)));
+    CheckResult(properties->put_PatternAlignmentsY(MakePatternAlignments(own.alignmentY)));
+    CheckResult(properties->put_PatternStartAsymmetryTime(own.patternStartAsymmetryTime));
+}
+
+// The member's rendering properties are read, given the collection's values and put back. The library's
+// own properties objects take them as one record, and a member that holds them already is left as it is
+// (putting them back would only move its exclusion shape to where it is); any other properties object
+// is set value by value.
+void PushSettingsTo(IPatternShape* pattern, const PatternRenderingSettings& own, double resolution) {
+    CComPtr<IPatternRenderingProperties> properties;
+    CheckResult(pattern->get_RenderingProperties(&properties));
+    const auto record = QueryAs<IPatternRenderingSettingsRecord>(properties.Get());
+    const PatternRenderingSettings current = record ? record->LoadSettings() : PatternRenderingSettings{};
+    const PatternRenderingSettings pushed = MemberRenderingSettings(current, own, resolution);
+    if (record && SettersAccept(pushed)) {
+        if (pushed == current)
+            return;
+        record->StoreSettings(pushed);
+    } else {
+        PutCollectionSettings(properties, own, resolution);
+    }
+    CheckResult(pattern->put_RenderingProperties(properties));
 }
 
 } // namespace
@@ -239,13 +290,15 @@ HRESULT CBeamweaverCollection::GetGUID(DWORD kind, GUID* guid) {
 
 CComPtr<IScanDefinition> CBeamweaverCollection::RenderPattern() {
     boost::unique_lock<ObjectMutex> lock(Mutex());
-    ValidateOrThrow();
     CComPtr<ISubPatternCollection> output = CreateSubPatternCollection();
     Dwellmap::DwellTickRange ticks;
-    {
-        MemberWalk walk(walking_);
-        for (const CComPtr<IBeamweaver>& element : elements_)
-            AppendRendering(element, output, ticks);
+    try {
+        RenderMembers(output, ticks);
+    } catch (...) {
+        // An invalid collection fails with its validation description, as when it is validated before
+        // rendering; a failure of another kind passes on as it is.
+        ValidateOrThrow();
+        throw;
     }
     SetFieldOfView(output);
     CheckResult(output->put_DwellTimeResolution(GetDwellTimeResolution()));
@@ -256,13 +309,22 @@ CComPtr<IScanDefinition> CBeamweaverCollection::RenderPattern() {
                                        false);
 }
 
+// Every member validates itself when it renders, and an invalid one fails its rendering, so the members
+// are prepared as validation prepares them and rendered without being validated a second time.
+void CBeamweaverCollection::RenderMembers(ISubPatternCollection* output, Dwellmap::DwellTickRange& ticks) {
+    const std::string problems = PrepareMembers();
+    if (!problems.empty())
+        throw HResultException(E_INVALIDARG, problems);
+    MemberWalk walk(walking_);
+    for (const CComPtr<IBeamweaver>& element : elements_)
+        AppendRendering(element, output, ticks);
+}
+
 // The members' descriptions in array order, each unchanged and without separators, then the collection's
 // own dwell-span check. The settings reach the members before they validate, so a member whose dwell is
 // finer than the collection's resolution reports it here.
 CComPtr<IPatternValidationResult> CBeamweaverCollection::MakeValidation() {
-    const DwellSpan span = MemberDwellSpan();
-    UpdateDwellTimeResolution(span.maximum);
-    PushSettings();
+    const std::string problems = PrepareMembers();
     MemberWalk walk(walking_);
     bool valid = true;
     std::u16string description;
@@ -275,7 +337,6 @@ CComPtr<IPatternValidationResult> CBeamweaverCollection::MakeValidation() {
             description += outcome.description;
         }
     }
-    const std::string problems = DwellSpanProblems(span, GetScanDeviceConfig().maximumDwellTimeFactor);
     description += Widened(problems);
     return MakeValidationResult(valid && problems.empty(), description);
 }
@@ -294,22 +355,16 @@ DwellSpan CBeamweaverCollection::MemberDwellSpan() {
     return span;
 }
 
-// Target resolution (the collection's effective one), generation strategy, both alignments and the start
-// asymmetry go into every member; its gate-pulse and blanking times stay its own.
-void CBeamweaverCollection::PushSettings() {
+// The effective resolution follows the members' longest dwell; then the collection's target resolution,
+// generation strategy, both alignments and start asymmetry go into every member (its gate-pulse and
+// blanking times stay its own). Returns the problems of the members' dwell span.
+std::string CBeamweaverCollection::PrepareMembers() {
+    const DwellSpan span = MemberDwellSpan();
+    UpdateDwellTimeResolution(span.maximum);
     MemberWalk walk(walking_);
-    const PatternRenderingSettings& own = GetRenderingSettings();
-    for (const CComPtr<IBeamweaver>& element : elements_) {
-        CComPtr<IPatternShape> pattern = RequirePattern(element);
-        CComPtr<IPatternRenderingProperties> properties;
-        CheckResult(pattern->get_RenderingProperties(&properties));
-        CheckResult(properties->put_TargetDwellTimeResolution(GetDwellTimeResolution()));
-        CheckResult(properties->put_GenerationStrategy(own.generationStrategy));
-        CheckResult(properties->put_PatternAlignmentsX(MakePatternAlignments(own.alignmentX)));
-        CheckResult(properties->put_PatternAlignmentsY(MakePatternAlignments(own.alignmentY)));
-        CheckResult(properties->put_PatternStartAsymmetryTime(own.patternStartAsymmetryTime));
-        CheckResult(pattern->put_RenderingProperties(properties));
-    }
+    for (const CComPtr<IBeamweaver>& element : elements_)
+        PushSettingsTo(RequirePattern(element), GetRenderingSettings(), GetDwellTimeResolution());
+    return DwellSpanProblems(span, GetScanDeviceConfig().maximumDwellTimeFactor);
 }
 
 void CBeamweaverCollection::AppendRendering(IBeamweaver* element, ISubPatternCollection* output,

@@ -17,6 +17,7 @@
 
 #include <beamweaver/composition.h>
 
+#include <string>
 #include <vector>
 
 namespace Norvane::Lumis::Scanning {
@@ -86,7 +87,8 @@ class CBeamweaverCollection
 
     CComPtr<IPatternValidationResult> MakeValidation();
     DwellSpan MemberDwellSpan();
-    void PushSettings();
+    std::string PrepareMembers();
+    void RenderMembers(ISubPatternCollection* output, Dwellmap::DwellTickRange& ticks);
     // Renders the element's pattern and appends its sub patterns, taking the dwell span of their points.
     void AppendRendering(IBeamweaver* element, ISubPatternCollection* output,
                          Dwellmap::DwellTickRange& ticks);

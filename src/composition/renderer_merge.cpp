@@ -16,6 +16,18 @@ void DwellSpan::Add(double memberMinimum, double memberMaximum) {
         maximum = memberMaximum;
 }
 
+PatternRenderingSettings MemberRenderingSettings(const PatternRenderingSettings& member,
+                                                 const PatternRenderingSettings& collection,
+                                                 double resolution) {
+    PatternRenderingSettings settings = member;
+    settings.targetDwellTimeResolution = resolution;
+    settings.generationStrategy = collection.generationStrategy;
+    settings.alignmentX = collection.alignmentX;
+    settings.alignmentY = collection.alignmentY;
+    settings.patternStartAsymmetryTime = collection.patternStartAsymmetryTime;
+    return settings;
+}
+
 std::string DwellSpanProblems(const DwellSpan& span, std::int32_t maximumDwellTimeFactor) {
     if (span.minimum > span.maximum)
         return "MinDwellTime greater than MaxDwellTime. ";

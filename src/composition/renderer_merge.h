@@ -3,6 +3,7 @@
 #pragma once
 
 #include "base/geometry_values.h"
+#include "core/rendering_settings.h"
 
 #include <beamweaver/dwellmap.h>
 
@@ -21,6 +22,13 @@ struct DwellSpan {
     // the maximum when it is longer.
     void Add(double memberMinimum, double memberMaximum);
 };
+
+// A member's settings inside the collection: its own gate-pulse and blanking times, with the collection's
+// target resolution (its effective one, passed as resolution), generation strategy, both alignments and
+// start asymmetry.
+PatternRenderingSettings MemberRenderingSettings(const PatternRenderingSettings& member,
+                                                 const PatternRenderingSettings& collection,
+                                                 double resolution);
 
 // "MinDwellTime greater than MaxDwellTime. " when minimum > maximum, else "MinDwellTime and MaxDwellTime
 // out of range. " when maximum > factor × minimum (an empty span, -1 and -1, is out of range for any factor

@@ -75,6 +75,30 @@ HRESULT CPatternRenderingProperties::put_PatternAlignmentsY(IPatternAlignments* 
     return PutAlignment(alignmentY_, value, "PatternAlignmentsY");
 }
 
+PatternRenderingSettings CPatternRenderingProperties::LoadSettings() const noexcept {
+    PatternRenderingSettings settings;
+    settings.targetDwellTimeResolution = targetDwellTimeResolution_.Load();
+    settings.gatePulseIdleTime = gatePulseIdleTime_.Load();
+    settings.preBlankingTime = preBlankingTime_.Load();
+    settings.postBlankingTime = postBlankingTime_.Load();
+    settings.patternStartAsymmetryTime = patternStartAsymmetryTime_.Load();
+    settings.generationStrategy = generationStrategy_.Load();
+    settings.alignmentX = alignmentX_.Load();
+    settings.alignmentY = alignmentY_.Load();
+    return settings;
+}
+
+void CPatternRenderingProperties::StoreSettings(const PatternRenderingSettings& settings) noexcept {
+    targetDwellTimeResolution_.Store(settings.targetDwellTimeResolution);
+    gatePulseIdleTime_.Store(settings.gatePulseIdleTime);
+    preBlankingTime_.Store(settings.preBlankingTime);
+    postBlankingTime_.Store(settings.postBlankingTime);
+    patternStartAsymmetryTime_.Store(settings.patternStartAsymmetryTime);
+    generationStrategy_.Store(settings.generationStrategy);
+    alignmentX_.Store(settings.alignmentX);
+    alignmentY_.Store(settings.alignmentY);
+}
+
 HRESULT CPatternRenderingProperties::GetAlignment(const PatternAlignmentFields& alignment,
                                                   IPatternAlignments** value) {
     return Guarded(IID_IPatternRenderingProperties, value, [&] {

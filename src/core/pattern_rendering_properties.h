@@ -1,9 +1,11 @@
 // A pattern's rendering properties as a value object: the PatternRenderingSettings record with the
 // checks of its setters. The alignments are held by value; their getters hand out new alignment objects
-// holding copies. Value object: no lock (see ValueField), no ISupportErrorInfo.
+// holding copies. Value object: no lock (see ValueField), no ISupportErrorInfo. The library reads and
+// writes the whole record at once through IPatternRenderingSettingsRecord.
 #pragma once
 
 #include "core/alignment_fields.h"
+#include "core/rendering_settings_record.h"
 #include "platform/dispatch_impl.h"
 #include "platform/object.h"
 
@@ -16,9 +18,10 @@ namespace Norvane::Lumis::Scanning {
 // Created by clients through its class identifier and by the library when it hands rendering properties
 // out; both start from the defaults of PatternRenderingSettings or hold a copy of the record given.
 class CPatternRenderingProperties : public CComObjectRootBase,
-                                    public IDispatchImpl<IPatternRenderingProperties> {
+                                    public IDispatchImpl<IPatternRenderingProperties>,
+                                    public IPatternRenderingSettingsRecord {
   public:
-    using Interfaces = InterfaceMap<IPatternRenderingProperties>;
+    using Interfaces = InterfaceMap<IPatternRenderingProperties, IPatternRenderingSettingsRecord>;
 
     explicit CPatternRenderingProperties(const PatternRenderingSettings& value = PatternRenderingSettings{});
 
@@ -39,6 +42,10 @@ class CPatternRenderingProperties : public CComObjectRootBase,
     HRESULT put_PatternAlignmentsX(IPatternAlignments* value) override;
     HRESULT get_PatternAlignmentsY(IPatternAlignments** value) override;
     HRESULT put_PatternAlignmentsY(IPatternAlignments* value) override;
+
+    // IPatternRenderingSettingsRecord
+    PatternRenderingSettings LoadSettings() const noexcept override;
+    void StoreSettings(const PatternRenderingSettings& settings) noexcept override;
 
   private:
     static HRESULT GetAlignment(const PatternAlignmentFields& alignment, IPatternAlignments** value);

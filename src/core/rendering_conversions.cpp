@@ -54,6 +54,8 @@ CComPtr<IRasterAlignments> MakeRasterAlignments(const RasterAlignment& value) {
 PatternRenderingSettings ReadPatternRenderingProperties(IPatternRenderingProperties* value) {
     if (value == nullptr)
         throw HResultException(E_INVALIDARG, "null IPatternRenderingProperties");
+    if (auto record = QueryAs<IPatternRenderingSettingsRecord>(value))
+        return record->LoadSettings();
     using I = IPatternRenderingProperties;
     const auto alignmentY = ReadObject(value, &I::get_PatternAlignmentsY);
     const auto alignmentX = ReadObject(value, &I::get_PatternAlignmentsX);

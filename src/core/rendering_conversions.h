@@ -25,7 +25,8 @@ CComPtr<IRasterAlignments> MakeRasterAlignments(const RasterAlignment& value);
 
 // Null throws HResultException(E_INVALIDARG, "null IPatternRenderingProperties"). Reads the Y and X
 // alignment objects, GenerationStrategy, PatternStartAsymmetryTime, PostBlankingTime, PreBlankingTime,
-// GatePulseIdleTime, TargetDwellTimeResolution, then the values of the Y and of the X alignment.
+// GatePulseIdleTime, TargetDwellTimeResolution, then the values of the Y and of the X alignment. The
+// library's own objects hand over their record at once instead.
 PatternRenderingSettings ReadPatternRenderingProperties(IPatternRenderingProperties* value);
 CComPtr<IPatternRenderingProperties> MakePatternRenderingProperties(const PatternRenderingSettings& value);
 

@@ -4,6 +4,8 @@
 #include "dwellmap/point_list_view.h"
 #include "dwellmap/sub_pattern.h"
 
+#include <boost/thread/lock_types.hpp>
+
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -78,6 +80,11 @@ HRESULT CSubPatternCollection::put_FieldOfView(IRectangleInt* value) {
             throw HResultException(E_INVALIDARG, "FieldOfView object is null");
         fieldOfView_ = Lumis::ReadRectangleInt(value);
     });
+}
+
+std::vector<SubPatternEntry> CSubPatternCollection::CopyEntries() const {
+    boost::unique_lock<ObjectMutex> lock(mutex_);
+    return entries_;
 }
 
 DwellTickRange CSubPatternCollection::ScanDwellTicks() const {

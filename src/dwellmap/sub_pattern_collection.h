@@ -7,7 +7,7 @@
 #include "base/geometry_values.h"
 #include "base/method_guard.h"
 #include "dwellmap/dwell_tick_range.h"
-#include "dwellmap/sub_pattern_entry.h"
+#include "dwellmap/sub_pattern_entries.h"
 #include "platform/dispatch_impl.h"
 #include "platform/error_info.h"
 #include "platform/object.h"
@@ -20,9 +20,10 @@ namespace Norvane::Dwellmap {
 
 class CSubPatternCollection : public CComObjectRootBase,
                               public IDispatchImpl<ISubPatternCollection>,
-                              public ISupportErrorInfoImplEx<ISubPatternCollection> {
+                              public ISupportErrorInfoImplEx<ISubPatternCollection>,
+                              public ISubPatternEntries {
   public:
-    using Interfaces = InterfaceMap<ISubPatternCollection, ISupportErrorInfo>;
+    using Interfaces = InterfaceMap<ISubPatternCollection, ISupportErrorInfo, ISubPatternEntries>;
 
     HRESULT Item(std::int32_t index, ISubPattern** item) override;
     HRESULT get_Count(std::int32_t* count) override;
@@ -38,6 +39,9 @@ class CSubPatternCollection : public CComObjectRootBase,
     // A copy in and a new object out; (0, 0, 0, 0) until set.
     HRESULT get_FieldOfView(IRectangleInt** value) override;
     HRESULT put_FieldOfView(IRectangleInt* value) override;
+
+    // ISubPatternEntries
+    std::vector<SubPatternEntry> CopyEntries() const override;
 
   private:
     DwellTickRange ScanDwellTicks() const;
