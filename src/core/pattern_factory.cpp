@@ -5,14 +5,13 @@
 #include "base/geometry_io.h"
 #include "base/method_guard.h"
 #include "core/dispatch_call.h"
+#include "core/factory_construction.h"
 #include "core/rendering_conversions.h"
 #include "core/scan_strategy_conversions.h"
 
 namespace Norvane::Lumis::Scanning {
 
 namespace {
-
-constexpr double kTwoPi = 6.283185307179586;
 
 template <class Body> HRESULT FactoryCall(void* out, Body&& body) {
     return Guarded(IID_IPatternFactory, out, std::forward<Body>(body));
@@ -24,18 +23,14 @@ template <class I> void RequireAlignment(I* alignment, const char* name) {
         throw HResultException(E_POINTER, std::string(name) + " object is null");
 }
 
-// A rectangular strategy holding the two pitches; every other value is the enumerations' first.
-RectangularStrategy PitchesOnly(double pitchX, double pitchY) {
-    RectangularStrategy strategy;
-    strategy.pitchX = pitchX;
-    strategy.pitchY = pitchY;
-    strategy.orientation = ScanOrientation_Horizontal;
-    strategy.lineDirection = ScanDirection_Forward;
-    strategy.frameDirection = ScanDirection_Forward;
-    strategy.fillStyle = FillStyle_Solid;
-    strategy.scanType = ScanType_Raster;
-    strategy.multiPass = MultiPass_None;
-    return strategy;
+// A new object of the class holding the record's values as given (or failing with what the class's
+// construction refuses), through interface I.
+template <class I> CComPtr<I> CreateWithValues(REFCLSID clsid, const FactoryValues& values) {
+    auto object = CreateInstance<IFactoryConstructed>(clsid);
+    CheckResult(object->StoreFactoryValues(&values));
+    CComPtr<I> result;
+    CheckResult(object->QueryInterface(I::iid, reinterpret_cast<void**>(&result)));
+    return result;
 }
 
 CComPtr<IPattern> AsPattern(IUnknown* object) {
@@ -157,68 +152,45 @@ HRESULT CPatternFactory::CreateScanStrategyCircular(double pitchT, double pitchR
 
 HRESULT CPatternFactory::CreateRaster(ISize2DInt* pSizeInt, double dwellTime, IRasterScan** out) {
     return FactoryCall(out, [&] {
-        const SizeInt size = ReadSize(pSizeInt);
-        auto raster = CreateInstance<IRasterScan>(CLSID_RasterScan);
-        CheckResult(raster->put_ImageSize(CreateSize(size).Get()));
-        CheckResult(raster->put_DwellTime(dwellTime));
-        *out = raster.Detach();
+        const RasterFactoryValues values{ReadSize(pSizeInt), dwellTime};
+        *out = CreateWithValues<IRasterScan>(CLSID_RasterScan, values).Detach();
     });
 }
 
 HRESULT CPatternFactory::CreateRectangle(IRectangleFloat* pRectangle, double pitchX, double pitchY,
                                          double dwellTime, IPatternRectangle** out) {
     return FactoryCall(out, [&] {
-        const RectangleFloat area = ReadRectangleFloat(pRectangle);
-        auto rectangle = CreateInstance<IPatternRectangle>(CLSID_PatternRectangle);
-        CheckResult(rectangle->put_Rectangle(CreateRectangleFloat(area).Get()));
-        CheckResult(
-            rectangle->put_ScanStrategy(MakeScanStrategyRectangular(PitchesOnly(pitchX, pitchY)).Get()));
-        CheckResult(rectangle->put_BeginDwellTime(dwellTime));
-        CheckResult(rectangle->put_EndDwellTime(dwellTime));
-        *out = rectangle.Detach();
+        const RectangleFactoryValues values{ReadRectangleFloat(pRectangle), pitchX, pitchY, dwellTime};
+        *out = CreateWithValues<IPatternRectangle>(CLSID_PatternRectangle, values).Detach();
     });
 }
 
 HRESULT CPatternFactory::CreateLine(ICoordinateFloat* pBegin, ICoordinateFloat* pEnd, double pitch,
                                     double dwellTime, IPatternLine** out) {
     return FactoryCall(out, [&] {
-        const coordinate<double> end = ReadCoordinate(pEnd);
-        const coordinate<double> begin = ReadCoordinate(pBegin);
-        auto line = CreateInstance<IPatternLine>(CLSID_PatternLine);
-        CheckResult(line->put_Begin(CreateCoordinate(begin).Get()));
-        CheckResult(line->put_End(CreateCoordinate(end).Get()));
-        CheckResult(line->put_Pitch(pitch));
-        CheckResult(line->put_BeginDwellTime(dwellTime));
-        CheckResult(line->put_EndDwellTime(dwellTime));
-        *out = line.Detach();
+        LineFactoryValues values;
+        values.end = ReadCoordinate(pEnd);
+        values.begin = ReadCoordinate(pBegin);
+        values.pitch = pitch;
+        values.dwellTime = dwellTime;
+        *out = CreateWithValues<IPatternLine>(CLSID_PatternLine, values).Detach();
     });
 }
 
 HRESULT CPatternFactory::CreateSpot(ICoordinateFloat* pPosition, double dwellTime, IPatternSpot** out) {
     return FactoryCall(out, [&] {
-        const coordinate<double> position = ReadCoordinate(pPosition);
-        auto spot = CreateInstance<IPatternSpot>(CLSID_PatternSpot);
-        CheckResult(spot->put_Position(CreateCoordinate(position).Get()));
-        CheckResult(spot->put_DwellTime(dwellTime));
-        *out = spot.Detach();
+        const SpotFactoryValues values{ReadCoordinate(pPosition), dwellTime};
+        *out = CreateWithValues<IPatternSpot>(CLSID_PatternSpot, values).Detach();
     });
 }
 
 HRESULT CPatternFactory::CreateCircle(ICoordinateFloat* pCenter, double innerRadius, double outerRadius,
                                       double pitchR, double pitchT, double dwellTime, IPatternCircle** out) {
     return FactoryCall(out, [&] {
-        const coordinate<double> center = ReadCoordinate(pCenter);
-        CircularStrategy strategy;
-        strategy.pitchR = pitchR;
-        strategy.pitchT = pitchT;
-        auto circle = CreateInstance<IPatternCircle>(CLSID_PatternCircle);
-        CheckResult(circle->put_Center(CreateCoordinate(center).Get()));
-        CheckResult(circle->put_InnerRadius(innerRadius));
-        CheckResult(circle->put_OuterRadius(outerRadius));
-        CheckResult(circle->put_ScanStrategy(MakeScanStrategyCircular(strategy).Get()));
-        CheckResult(circle->put_InnerDwellTime(dwellTime));
-        CheckResult(circle->put_OuterDwellTime(dwellTime));
-        *out = circle.Detach();
+        CircleFactoryValues values{ReadCoordinate(pCenter), innerRadius, outerRadius, dwellTime, {}};
+        values.strategy.pitchR = pitchR;
+        values.strategy.pitchT = pitchT;
+        *out = CreateWithValues<IPatternCircle>(CLSID_PatternCircle, values).Detach();
     });
 }
 
@@ -233,11 +205,10 @@ HRESULT CPatternFactory::CreateStreamFile(BSTR fileName, IPattern** out) {
 HRESULT CPatternFactory::CreateBitmapFile(BSTR fileName, double minDwellTime, double maxDwellTime,
                                           IPattern** out) {
     return FactoryCall(out, [&] {
-        auto pattern = CreateInstance<IDispatch>(CLSID_PatternBitmapFile);
-        InvokeByName(pattern.Get(), u"Load", DISPATCH_METHOD, {CComVariant(fileName)});
-        InvokeByName(pattern.Get(), u"MinDwellTime", DISPATCH_PROPERTYPUT, {CComVariant(minDwellTime)});
-        InvokeByName(pattern.Get(), u"MaxDwellTime", DISPATCH_PROPERTYPUT, {CComVariant(maxDwellTime)});
-        *out = AsPattern(pattern.Get()).Detach();
+        BitmapFileFactoryValues values{std::nullopt, minDwellTime, maxDwellTime};
+        if (fileName != nullptr)
+            values.fileName = std::u16string(BstrView(fileName));
+        *out = CreateWithValues<IPattern>(CLSID_PatternBitmapFile, values).Detach();
     });
 }
 
@@ -260,16 +231,12 @@ HRESULT CPatternFactory::CreatePatternPolygon(ICoordinateFloat* pPoint1, ICoordi
                                               ICoordinateFloat* pPoint3, double pitchX, double pitchY,
                                               double dwellTime, IPatternPolygon** out) {
     return FactoryCall(out, [&] {
-        const coordinate<double> corners[] = {ReadCoordinate(pPoint1), ReadCoordinate(pPoint2),
-                                              ReadCoordinate(pPoint3)};
-        auto polygon = CreateInstance<IPatternPolygon>(CLSID_PatternPolygon);
-        for (const auto& corner : corners)
-            CheckResult(polygon->AddPoint(CreateCoordinate(corner).Get()));
-        CheckResult(
-            polygon->put_ScanStrategy(MakeScanStrategyRectangular(PitchesOnly(pitchX, pitchY)).Get()));
-        CheckResult(polygon->put_BeginDwellTime(dwellTime));
-        CheckResult(polygon->put_EndDwellTime(dwellTime));
-        *out = polygon.Detach();
+        const PolygonFactoryValues values{
+            {ReadCoordinate(pPoint1), ReadCoordinate(pPoint2), ReadCoordinate(pPoint3)},
+            pitchX,
+            pitchY,
+            dwellTime};
+        *out = CreateWithValues<IPatternPolygon>(CLSID_PatternPolygon, values).Detach();
     });
 }
 
@@ -279,15 +246,14 @@ HRESULT CPatternFactory::CreatePatternRegularCrossSection(IRectangleFloat* pRect
                                                           ScanDirection frameScanDirection,
                                                           IPatternRegularCrossSection** out) {
     return FactoryCall(out, [&] {
-        const RectangleFloat area = ReadRectangleFloat(pRectangle);
-        auto section = CreateInstance<IPatternRegularCrossSection>(CLSID_PatternRegularCrossSection);
-        CheckResult(section->put_Rectangle(CreateRectangleFloat(area).Get()));
-        CheckResult(section->put_PitchX(pitchX));
-        CheckResult(section->put_PitchY(pitchY));
-        CheckResult(section->put_DwellTime(dwellTime));
-        CheckResult(section->put_LineScanOrientation(lineScanOrientation));
-        CheckResult(section->put_FrameScanDirection(frameScanDirection));
-        *out = section.Detach();
+        const RegularCrossSectionFactoryValues values{ReadRectangleFloat(pRectangle),
+                                                      pitchX,
+                                                      pitchY,
+                                                      dwellTime,
+                                                      lineScanOrientation,
+                                                      frameScanDirection};
+        *out =
+            CreateWithValues<IPatternRegularCrossSection>(CLSID_PatternRegularCrossSection, values).Detach();
     });
 }
 
@@ -298,30 +264,27 @@ HRESULT CPatternFactory::CreatePatternMultiPassCrossSection(IRectangleFloat* pRe
                                                             ScanDirection frameScanDirection,
                                                             IPatternMultiPassCrossSection** out) {
     return FactoryCall(out, [&] {
-        const RectangleFloat area = ReadRectangleFloat(pRectangle);
-        auto section = CreateInstance<IPatternMultiPassCrossSection>(CLSID_PatternMultiPassCrossSection);
-        CheckResult(section->put_Rectangle(CreateRectangleFloat(area).Get()));
-        CheckResult(section->put_PitchX(pitchX));
-        CheckResult(section->put_PitchY(pitchY));
-        CheckResult(section->put_DwellTime(dwellTime));
-        CheckResult(section->put_PassCount(passCount));
-        CheckResult(section->put_ScanRatio(scanRatio));
-        CheckResult(section->put_LineScanOrientation(lineScanOrientation));
-        CheckResult(section->put_FrameScanDirection(frameScanDirection));
-        *out = section.Detach();
+        const MultiPassCrossSectionFactoryValues values{ReadRectangleFloat(pRectangle),
+                                                        pitchX,
+                                                        pitchY,
+                                                        dwellTime,
+                                                        passCount,
+                                                        scanRatio,
+                                                        lineScanOrientation,
+                                                        frameScanDirection};
+        *out = CreateWithValues<IPatternMultiPassCrossSection>(CLSID_PatternMultiPassCrossSection, values)
+                   .Detach();
     });
 }
 
 HRESULT CPatternFactory::CreateEelsRaster(ISize2DInt* pSizeInt, IRectangleFloat* pIArea, double dwellTime,
                                           IEelsRaster** out) {
     return FactoryCall(out, [&] {
-        const RectangleFloat area = ReadRectangleFloat(pIArea);
-        const SizeInt size = ReadSize(pSizeInt);
-        auto raster = CreateInstance<IEelsRaster>(CLSID_EelsRaster);
-        CheckResult(raster->put_ImageSize(CreateSize(size).Get()));
-        CheckResult(raster->put_SelectedArea(CreateRectangleFloat(area).Get()));
-        CheckResult(raster->put_DwellTime(dwellTime));
-        *out = raster.Detach();
+        EelsRasterFactoryValues values;
+        values.selectedArea = ReadRectangleFloat(pIArea);
+        values.imageSize = ReadSize(pSizeInt);
+        values.dwellTime = dwellTime;
+        *out = CreateWithValues<IEelsRaster>(CLSID_EelsRaster, values).Detach();
     });
 }
 
@@ -329,21 +292,9 @@ HRESULT CPatternFactory::CreateCircularScanPattern(ICoordinateFloat* pICenter, d
                                                    std::int32_t numberOfPoints, double dwellTime,
                                                    IPatternCircle** out) {
     return FactoryCall(out, [&] {
-        const coordinate<double> center = ReadCoordinate(pICenter);
-        // One ring of numberOfPoints steps: the tangential pitch is the ring's length over the count.
-        CircularStrategy strategy;
-        strategy.pitchR = radius;
-        strategy.pitchT = radius * kTwoPi / numberOfPoints;
-        strategy.fillStyle = FillStyle_Frame;
-        strategy.multiPass = MultiPass_None;
-        auto circle = CreateInstance<IPatternCircle>(CLSID_PatternCircle);
-        CheckResult(circle->put_Center(CreateCoordinate(center).Get()));
-        CheckResult(circle->put_InnerRadius(radius));
-        CheckResult(circle->put_OuterRadius(radius));
-        CheckResult(circle->put_ScanStrategy(MakeScanStrategyCircular(strategy).Get()));
-        CheckResult(circle->put_InnerDwellTime(dwellTime));
-        CheckResult(circle->put_OuterDwellTime(dwellTime));
-        *out = circle.Detach();
+        const CircleFactoryValues values =
+            CircularScanValues(ReadCoordinate(pICenter), radius, numberOfPoints, dwellTime);
+        *out = CreateWithValues<IPatternCircle>(CLSID_PatternCircle, values).Detach();
     });
 }
 

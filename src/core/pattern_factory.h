@@ -1,7 +1,9 @@
 // The pattern factory: creates the library's objects with their main values in one call. It holds no
 // state and takes no lock. Value objects (alignments, rendering properties, strategies) are built from
-// the values as given, untested; patterns are created by class identifier and set up through their
-// own members. Errors carry error information for IPatternFactory only.
+// the values as given, untested; patterns are created by class identifier and handed their values as one
+// record (IFactoryConstructed) that they store without their setters' tests, except the stream file and
+// raw mill points patterns, set up through their own members. Errors carry error information for
+// IPatternFactory only.
 #pragma once
 
 #include "platform/dispatch_impl.h"

@@ -3,6 +3,7 @@
 #include "base/error_reporting.h"
 #include "core/pattern_validation_result.h"
 
+#include <cmath>
 #include <stdexcept>
 
 namespace Norvane::Lumis::Scanning {
@@ -11,6 +12,10 @@ CComPtr<IPatternValidationResult> MakeValidationResult(bool valid,
                                                        const std::optional<std::u16string>& description) {
     return CComObjectEx<CPatternValidationResult>::CreateInstance<IPatternValidationResult>(valid,
                                                                                             description);
+}
+
+bool IsPlayableDwellTime(double dwellTime, double resolution) {
+    return std::isfinite(dwellTime) && resolution <= dwellTime;
 }
 
 CComPtr<IPatternValidationResult> MakeValidResult() {

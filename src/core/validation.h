@@ -14,6 +14,10 @@ namespace Norvane::Lumis::Scanning {
 CComPtr<IPatternValidationResult> MakeValidationResult(bool valid,
                                                        const std::optional<std::u16string>& description);
 
+// Whether a dwell time can be played at the resolution: finite and not finer than it. Not-a-number and
+// infinite times, which only the factory stores, are out of range like times below the resolution.
+bool IsPlayableDwellTime(double dwellTime, double resolution);
+
 // A new result that is valid with the description "OK".
 CComPtr<IPatternValidationResult> MakeValidResult();
 

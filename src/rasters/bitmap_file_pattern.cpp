@@ -34,15 +34,8 @@ CPatternBitmapFile::CPatternBitmapFile() : IPatternShapeImpl<IPatternBitmapFile>
     UpdateDwellTimeResolution(geometry_.maxDwellTime);
 }
 
-// The new image is checked whole before it replaces the stored one.
 HRESULT CPatternBitmapFile::Load(BSTR fileName) {
-    return Guarded(IID_IPatternBitmapFile, Mutex(), [&] {
-        const std::u16string name(BstrView(fileName));
-        CComPtr<IRawImage2> image = LoadRawImage(name);
-        CheckBitmapImage(ReadRawImageRecord(image));
-        fileName_ = name;
-        image_ = image;
-    });
+    return Guarded(IID_IPatternBitmapFile, Mutex(), [&] { LoadImage(std::u16string(BstrView(fileName))); });
 }
 
 HRESULT CPatternBitmapFile::get_fileName(BSTR* value) {
@@ -186,15 +179,35 @@ CComPtr<IScanDefinition> CPatternBitmapFile::RenderPattern() {
     return PackageShapeRendering(list, (geometry_.minDwellTime + geometry_.maxDwellTime) / 2.0);
 }
 
+HRESULT CPatternBitmapFile::StoreFactoryValues(const FactoryValues* values) {
+    return StoreFactoryRecord<BitmapFileFactoryValues>(
+        Mutex(), values, [&](const BitmapFileFactoryValues& record) {
+            if (record.minDwellTime > record.maxDwellTime)
+                throw std::invalid_argument("Invalid dwelltime");
+            if (record.fileName)
+                LoadImage(*record.fileName);
+            geometry_.minDwellTime = record.minDwellTime;
+            geometry_.maxDwellTime = record.maxDwellTime;
+            UpdateDwellTimeResolution(record.maxDwellTime);
+        });
+}
+
+void CPatternBitmapFile::LoadImage(const std::u16string& name) {
+    CComPtr<IRawImage2> image = LoadRawImage(name);
+    CheckBitmapImage(ReadRawImageRecord(image));
+    fileName_ = name;
+    image_ = image;
+}
+
 CComPtr<IPatternValidationResult> CPatternBitmapFile::MakeValidation() {
     std::u16string description;
     if (geometry_.maxDwellTime < geometry_.minDwellTime)
         description += u"MinDwellTime greater than MaxDwellTime. ";
     UpdateDwellTimeResolution(geometry_.maxDwellTime);
     const double resolution = CPattern::GetDwellTimeResolution();
-    if (resolution > geometry_.minDwellTime)
+    if (!IsPlayableDwellTime(geometry_.minDwellTime, resolution))
         description += u"MinDwellTime out of range. ";
-    if (resolution > geometry_.maxDwellTime)
+    if (!IsPlayableDwellTime(geometry_.maxDwellTime, resolution))
         description += u"MaxDwellTime out of range. ";
     const RawImageRecord record = ReadRawImageRecord(image_);
     if (PixelTypeOf(record.encoding, record.bitsPerPixel) != kBitmapPixelType)

@@ -4,6 +4,7 @@
 // for its whole run.
 #pragma once
 
+#include "core/factory_construction.h"
 #include "core/pattern_impl.h"
 #include "platform/error_info.h"
 #include "rasters/bitmap_file_image.h"
@@ -16,10 +17,11 @@ namespace Norvane::Lumis::Scanning {
 
 class CPatternBitmapFile : public IPatternShapeImpl<IPatternBitmapFile>,
                            public ICloneablePattern,
+                           public IFactoryConstructed,
                            public ISupportErrorInfoImplEx<IPatternBitmapFile, IPattern> {
   public:
-    using Interfaces =
-        InterfaceMap<IPatternBitmapFile, IExclusionAwarePattern, ICloneablePattern, ISupportErrorInfo>;
+    using Interfaces = InterfaceMap<IPatternBitmapFile, IExclusionAwarePattern, ICloneablePattern,
+                                    IFactoryConstructed, ISupportErrorInfo>;
 
     // No blanking, the other rendering properties at their defaults.
     CPatternBitmapFile();
@@ -53,10 +55,17 @@ class CPatternBitmapFile : public IPatternShapeImpl<IPatternBitmapFile>,
     HRESULT Clone(IPattern** clone) override;
     HRESULT CopyTo(IPattern* target) override;
 
+    // IFactoryConstructed: a BitmapFileFactoryValues record. As the construction does, it refuses a
+    // MinDwellTime above MaxDwellTime with "Invalid dwelltime" and loads the file when a name is given
+    // (a failed load fails the store); the dwell times are stored untested otherwise.
+    HRESULT StoreFactoryValues(const FactoryValues* values) override;
+
   protected:
     CComPtr<IScanDefinition> RenderPattern() override;
 
   private:
+    // Decodes the file and checks the image whole before it replaces the stored name and image.
+    void LoadImage(const std::u16string& name);
     CComPtr<IPatternValidationResult> MakeValidation();
     // Pre-blanking, every pixel's unquantized dwell and post-blanking; validates first.
     double LoopTime();

@@ -158,6 +158,22 @@ CComPtr<IScanDefinition> CEelsRaster::RenderRaster(IPatternPointFilter* filter) 
         0, 0, 0, ToRectangleInt(layout.pixels));
 }
 
+HRESULT CEelsRaster::StoreFactoryValues(const FactoryValues* values) {
+    return StoreFactoryRecord<
+        EelsRasterFactoryValues>(Mutex(), values, [&](const EelsRasterFactoryValues& record) {
+        const RectangleFloat& area = record.selectedArea;
+        if (!(record.imageSize.width >= 1 && record.imageSize.height > 0))
+            throw std::invalid_argument("invalid ImageSize");
+        if (!(IsRelativeCoordinate({area.left, area.top}) && IsRelativeCoordinate({area.right, area.bottom})))
+            throw std::invalid_argument("coordinates must be in 0..1 range");
+        if (!(record.dwellTime > 0.0 && std::isfinite(record.dwellTime)))
+            throw std::invalid_argument("invalid dwelltime");
+        values_.imageSize = record.imageSize;
+        values_.selectedArea = area;
+        values_.dwellTime = record.dwellTime;
+    });
+}
+
 HRESULT CEelsRaster::GetAlignment(const PatternAlignment& alignment, IScanAlignments** value) {
     return Guarded(IID_IEelsRaster, Mutex(), value,
                    [&] { *value = MakePatternAlignments(alignment).Detach(); });

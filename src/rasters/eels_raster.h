@@ -2,6 +2,7 @@
 // Every member holds the object's lock for its whole run.
 #pragma once
 
+#include "core/factory_construction.h"
 #include "platform/error_info.h"
 #include "rasters/acquisition_raster_impl.h"
 #include "rasters/eels_raster_generator.h"
@@ -12,10 +13,11 @@ namespace Norvane::Lumis::Scanning {
 
 class CEelsRaster : public AcquisitionRasterImpl<IEelsRaster>,
                     public ICloneablePattern,
+                    public IFactoryConstructed,
                     public ISupportErrorInfoImplEx<IEelsRaster, IPattern> {
   public:
-    using Interfaces =
-        InterfaceMap<IEelsRaster, IExclusionAwarePattern, ICloneablePattern, ISupportErrorInfo>;
+    using Interfaces = InterfaceMap<IEelsRaster, IExclusionAwarePattern, ICloneablePattern,
+                                    IFactoryConstructed, ISupportErrorInfo>;
 
     CEelsRaster();
 
@@ -44,6 +46,12 @@ class CEelsRaster : public AcquisitionRasterImpl<IEelsRaster>,
     // ICloneablePattern
     HRESULT Clone(IPattern** clone) override;
     HRESULT CopyTo(IPattern* target) override;
+
+    // IFactoryConstructed: an EelsRasterFactoryValues record, tested as the construction tests it, in this
+    // order: a size without pixels fails with "invalid ImageSize", an area value outside [0, 1] with
+    // "coordinates must be in 0..1 range", a dwell time that is not a positive, finite time with "invalid
+    // dwelltime".
+    HRESULT StoreFactoryValues(const FactoryValues* values) override;
 
   protected:
     CComPtr<IScanDefinition> RenderRaster(IPatternPointFilter* filter) override;

@@ -273,8 +273,21 @@ RasterClock CRasterScan::Clock() const {
     return MakeRasterClock(resolution_, values_.dwellTime);
 }
 
+HRESULT CRasterScan::StoreFactoryValues(const FactoryValues* values) {
+    return StoreFactoryRecord<RasterFactoryValues>(Mutex(), values, [&](const RasterFactoryValues& record) {
+        values_.imageSize = record.imageSize;
+        values_.dwellTime = record.dwellTime;
+        resolution_ = ResolutionFor(GetScanDeviceConfig(), record.dwellTime);
+    });
+}
+
+// Besides the axis plans: an image with pixels and a dwell time with a usable resolution, which the setters
+// ensure and only the factory can store otherwise.
 bool CRasterScan::IsValid() const {
-    return IsRenderableRaster(values_, Clock());
+    const bool hasPixels = values_.imageSize.width > 0 && values_.imageSize.height > 0;
+    const bool playable = values_.dwellTime > 0.0 && std::isfinite(values_.dwellTime) && resolution_ > 0.0 &&
+                          std::isfinite(resolution_);
+    return hasPixels && playable && IsRenderableRaster(values_, Clock());
 }
 
 // Through the target's setters in a fixed order; the first failing setter ends the copy with its error.

@@ -2,6 +2,7 @@
 // and repeated for line integration. Every member holds the object's lock for its whole run.
 #pragma once
 
+#include "core/factory_construction.h"
 #include "platform/error_info.h"
 #include "rasters/acquisition_raster_impl.h"
 #include "rasters/raster_scan_plan.h"
@@ -12,10 +13,11 @@ namespace Norvane::Lumis::Scanning {
 
 class CRasterScan : public AcquisitionRasterImpl<IRasterScan>,
                     public ICloneablePattern,
+                    public IFactoryConstructed,
                     public ISupportErrorInfoImplEx<IRasterScan, IPattern> {
   public:
-    using Interfaces =
-        InterfaceMap<IRasterScan, IExclusionAwarePattern, ICloneablePattern, ISupportErrorInfo>;
+    using Interfaces = InterfaceMap<IRasterScan, IExclusionAwarePattern, ICloneablePattern,
+                                    IFactoryConstructed, ISupportErrorInfo>;
 
     CRasterScan();
 
@@ -47,6 +49,10 @@ class CRasterScan : public AcquisitionRasterImpl<IRasterScan>,
     // ICloneablePattern
     HRESULT Clone(IPattern** clone) override;
     HRESULT CopyTo(IPattern* target) override;
+
+    // IFactoryConstructed: a RasterFactoryValues record, stored untested, the resolution computed for its
+    // dwell time.
+    HRESULT StoreFactoryValues(const FactoryValues* values) override;
 
   protected:
     CComPtr<IScanDefinition> RenderRaster(IPatternPointFilter* filter) override;

@@ -6,6 +6,7 @@
 #include <boost/thread/lock_types.hpp>
 
 #include <cmath>
+#include <stdexcept>
 
 namespace Norvane::Lumis::Scanning {
 
@@ -80,6 +81,18 @@ HRESULT CPatternSpot::Clone(IPattern** clone) {
 HRESULT CPatternSpot::CopyTo(IPattern* target) {
     return CopyPatternTo<IPatternSpot>(Mutex(), target, "pIPattern object is null",
                                        [&](IPatternSpot* copy) { CopySpotPropertiesTo(copy); });
+}
+
+HRESULT CPatternSpot::StoreFactoryValues(const FactoryValues* values) {
+    return StoreFactoryRecord<SpotFactoryValues>(Mutex(), values, [&](const SpotFactoryValues& record) {
+        if (!IsRelativeCoordinate(record.position))
+            throw std::invalid_argument("coordinates must be in 0..1 range");
+        if (!(record.dwellTime > 0.0 && std::isfinite(record.dwellTime)))
+            throw std::invalid_argument("invalid dwelltime");
+        spot_.position = record.position;
+        spot_.dwellTime = record.dwellTime;
+        UpdateDwellTimeResolution(record.dwellTime);
+    });
 }
 
 CComPtr<IScanDefinition> CPatternSpot::RenderPattern() {

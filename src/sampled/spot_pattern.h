@@ -3,6 +3,7 @@
 // object's lock for its whole run, so a render never sees a half-changed spot.
 #pragma once
 
+#include "core/factory_construction.h"
 #include "core/pattern_impl.h"
 #include "platform/error_info.h"
 #include "sampled/spot_generator.h"
@@ -13,10 +14,11 @@ namespace Norvane::Lumis::Scanning {
 
 class CPatternSpot : public IPatternShapeImpl<IPatternSpot>,
                      public ICloneablePattern,
+                     public IFactoryConstructed,
                      public ISupportErrorInfoImplEx<IPatternSpot, IPattern> {
   public:
-    using Interfaces =
-        InterfaceMap<IPatternSpot, IExclusionAwarePattern, ICloneablePattern, ISupportErrorInfo>;
+    using Interfaces = InterfaceMap<IPatternSpot, IExclusionAwarePattern, ICloneablePattern,
+                                    IFactoryConstructed, ISupportErrorInfo>;
 
     CPatternSpot();
 
@@ -39,6 +41,11 @@ class CPatternSpot : public IPatternShapeImpl<IPatternSpot>,
     // ICloneablePattern
     HRESULT Clone(IPattern** clone) override;
     HRESULT CopyTo(IPattern* target) override;
+
+    // IFactoryConstructed: a SpotFactoryValues record. Unlike the setters, the construction tests it: a
+    // coordinate outside [0, 1] fails with "coordinates must be in 0..1 range", a dwell time that is not a
+    // positive, finite time with "invalid dwelltime".
+    HRESULT StoreFactoryValues(const FactoryValues* values) override;
 
   protected:
     CComPtr<IScanDefinition> RenderPattern() override;

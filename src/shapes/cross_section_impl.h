@@ -7,6 +7,7 @@
 
 #include "base/create_instance.h"
 #include "base/geometry_io.h"
+#include "core/factory_construction.h"
 #include "core/pattern_impl.h"
 #include "shapes/cross_section_plan.h"
 
@@ -15,6 +16,7 @@
 
 #include <array>
 #include <cmath>
+#include <string>
 
 namespace Norvane::Lumis::Scanning {
 
@@ -149,6 +151,32 @@ template <class I> class CrossSectionImpl : public IPatternShapeImpl<I> {
         CheckResult(target->put_DwellTime(geometry_.dwellTime));
         CheckResult(target->put_PitchX(geometry_.pitchX));
         CheckResult(target->put_PitchY(geometry_.pitchY));
+    }
+
+    // The values both factory records share, stored untested; the resolution follows the dwell time.
+    template <class Record> void StoreSharedFactoryValues(const Record& record) {
+        geometry_.rectangle = record.rectangle;
+        geometry_.pitchX = record.pitchX;
+        geometry_.pitchY = record.pitchY;
+        geometry_.dwellTime = record.dwellTime;
+        geometry_.orientation = record.lineScanOrientation;
+        geometry_.frameDirection = record.frameScanDirection;
+        this->UpdateDwellTimeResolution(record.dwellTime);
+    }
+
+    // What the member patterns' setters would refuse of the shared geometry, which only the factory stores
+    // unchecked: "Rectangle values not correct. " for a rectangle outside the field or inverted, then
+    // "PitchX out of range. " and "PitchY out of range. " for pitches outside (0, 1). Empty when the
+    // members can be built.
+    std::string MemberValueProblems() const {
+        std::string problems;
+        if (!IsRelativeRectangle(geometry_.rectangle))
+            problems += "Rectangle values not correct. ";
+        if (!(geometry_.pitchX > 0.0 && geometry_.pitchX < 1.0))
+            problems += "PitchX out of range. ";
+        if (!(geometry_.pitchY > 0.0 && geometry_.pitchY < 1.0))
+            problems += "PitchY out of range. ";
+        return problems;
     }
 
     CrossSectionGeometry geometry_;

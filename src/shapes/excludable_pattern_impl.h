@@ -7,7 +7,28 @@
 
 #include <beamweaver/exclusion.h>
 
+#include <algorithm>
+
 namespace Norvane::Lumis::Scanning {
+
+// A relative value as an exclusion shape can hold it: within [0, 1], NaN as 0. Patterns created by the
+// factory may hold geometry outside the field; their shape keeps the part that lies within it.
+inline double ClampToField(double value) {
+    if (!(value > 0.0))
+        return 0.0;
+    return value < 1.0 ? value : 1.0;
+}
+
+inline coordinate<double> ClampToField(coordinate<double> value) {
+    return {ClampToField(value.x), ClampToField(value.y)};
+}
+
+// The rectangle's part within the field; an inverted one shrinks to its left and top edges.
+inline RectangleFloat ClampToField(const RectangleFloat& value) {
+    const double left = ClampToField(value.left);
+    const double top = ClampToField(value.top);
+    return {left, top, std::max(left, ClampToField(value.right)), std::max(top, ClampToField(value.bottom))};
+}
 
 // I is the pattern's interface, S the interface of its exclusion shape (created by class id with the object).
 template <class I, class S>

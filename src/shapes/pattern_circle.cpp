@@ -16,8 +16,6 @@ namespace Norvane::Lumis::Scanning {
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
-
 bool IsPitch(double value) {
     return value > 0.0 && value < 1.0;
 }
@@ -34,25 +32,6 @@ std::u16string ToDescription(const std::string& text) {
 
 CPatternCircle::CPatternCircle()
     : ExcludablePatternImpl<IPatternCircle, IShapeCircle>(CLSID_PatternCircle, CLSID_ShapeCircle) {
-    UpdateResolutionForDwellTimes();
-    UpdateExclusionShape();
-}
-
-CPatternCircle::CPatternCircle(coordinate<double> center, double radius, std::int32_t numberOfPoints,
-                               double dwellTime)
-    : CPatternCircle() {
-    circle_.center = center;
-    circle_.innerRadius = radius;
-    circle_.outerRadius = radius;
-    circle_.innerDwellTime = dwellTime;
-    circle_.outerDwellTime = dwellTime;
-    circle_.circular.pitchR = radius;
-    circle_.circular.pitchT = radius * kTwoPi / numberOfPoints;
-    circle_.circular.fillStyle = FillStyle_Frame;
-    circle_.circular.multiPass = MultiPass_None;
-    circle_.circularKind = true;
-    circle_.fillStyle = FillStyle_Frame;
-    circle_.multiPass = MultiPass_None;
     UpdateResolutionForDwellTimes();
     UpdateExclusionShape();
 }
@@ -218,6 +197,22 @@ CComPtr<IScanDefinition> CPatternCircle::RenderPattern() {
     return PackageShapeRendering(list, (circle_.innerDwellTime + circle_.outerDwellTime) * 0.5);
 }
 
+HRESULT CPatternCircle::StoreFactoryValues(const FactoryValues* values) {
+    return StoreFactoryRecord<CircleFactoryValues>(Mutex(), values, [&](const CircleFactoryValues& record) {
+        circle_.center = record.center;
+        circle_.innerRadius = record.innerRadius;
+        circle_.outerRadius = record.outerRadius;
+        circle_.innerDwellTime = record.dwellTime;
+        circle_.outerDwellTime = record.dwellTime;
+        circle_.circular = record.strategy;
+        circle_.circularKind = true;
+        circle_.fillStyle = record.strategy.fillStyle;
+        circle_.multiPass = record.strategy.multiPass;
+        UpdateResolutionForDwellTimes();
+        UpdateExclusionShape();
+    });
+}
+
 void CPatternCircle::OnRenderingSettingsChanged(const PatternRenderingSettings&) {
     UpdateExclusionShape();
 }
@@ -282,7 +277,8 @@ void CPatternCircle::UpdateResolutionForDwellTimes() {
     UpdateDwellTimeResolution(std::max(circle_.innerDwellTime, circle_.outerDwellTime));
 }
 
-// Dwell times within [resolution, maximum point dwell], then a list that fits a 32-bit count.
+// Dwell times within [resolution, maximum point dwell], then radii and pitches that lay out rings, then a
+// list that fits a 32-bit count.
 CComPtr<IPatternValidationResult> CPatternCircle::MakeValidation() {
     UpdateResolutionForDwellTimes();
     const double resolution = CPattern::GetDwellTimeResolution();
@@ -292,9 +288,26 @@ CComPtr<IPatternValidationResult> CPatternCircle::MakeValidation() {
         description += "InnerDwellTime out of range. ";
     if (!(circle_.outerDwellTime >= resolution && circle_.outerDwellTime <= maximum))
         description += "OuterDwellTime out of range. ";
+    description += GeometryProblems();
     if (description.empty())
         description += CircleCountProblems(circle_, *this);
     return MakeValidationResult(description.empty(), ToDescription(description));
+}
+
+// Only the factory stores such values (the setters keep radii within [0, 1] and pitches within (0, 1)):
+// a radius that is negative or not a number, and, under the circular strategy, a pitch that is not
+// positive, which would lay out rings of no or negative steps.
+std::string CPatternCircle::GeometryProblems() const {
+    std::string problems;
+    if (!(circle_.innerRadius >= 0.0))
+        problems += "InnerRadius out of range. ";
+    if (!(circle_.outerRadius >= 0.0))
+        problems += "OuterRadius out of range. ";
+    if (circle_.circularKind && !(circle_.circular.pitchR > 0.0))
+        problems += "PitchR out of range. ";
+    if (circle_.circularKind && !(circle_.circular.pitchT > 0.0))
+        problems += "PitchT out of range. ";
+    return problems;
 }
 
 double CPatternCircle::EffectiveLoopTime() {
@@ -309,9 +322,9 @@ std::uint8_t CPatternCircle::PointFlags() const {
 void CPatternCircle::UpdateExclusionShape() {
     if (!Shape())
         return;
-    CheckResult(Shape()->put_Center(CreateCoordinate(circle_.center)));
-    CheckResult(Shape()->put_InnerRadius(circle_.innerRadius));
-    CheckResult(Shape()->put_OuterRadius(circle_.outerRadius));
+    CheckResult(Shape()->put_Center(CreateCoordinate(ClampToField(circle_.center))));
+    CheckResult(Shape()->put_InnerRadius(ClampToField(circle_.innerRadius)));
+    CheckResult(Shape()->put_OuterRadius(ClampToField(circle_.outerRadius)));
     CheckResult(Shape()->put_TransformationMatrix(CreateMatrix(GetTransformationMatrix())));
     CheckResult(Shape()->put_DACRangeX(CreateRange(GetAlignmentX().range)));
     CheckResult(Shape()->put_DACRangeY(CreateRange(GetAlignmentY().range)));
@@ -333,8 +346,10 @@ void CPatternCircle::CopyCirclePropertiesTo(IPatternCircle* target) {
 
 CComPtr<IPatternCircle> CreateCircularScanPattern(coordinate<double> center, double radius,
                                                   std::int32_t numberOfPoints, double dwellTime) {
-    return CComObjectEx<CPatternCircle>::CreateInstance<IPatternCircle>(center, radius, numberOfPoints,
-                                                                        dwellTime);
+    auto circle = CComObjectEx<CPatternCircle>::CreateInstance<IPatternCircle>();
+    const FactoryValues values = CircularScanValues(center, radius, numberOfPoints, dwellTime);
+    CheckResult(QueryAs<IFactoryConstructed>(circle.Get())->StoreFactoryValues(&values));
+    return circle;
 }
 
 } // namespace Norvane::Lumis::Scanning

@@ -5,6 +5,7 @@
 // Every member of its own holds the object's lock for its whole run.
 #pragma once
 
+#include "core/factory_construction.h"
 #include "core/pattern_impl.h"
 #include "platform/error_info.h"
 #include "shapes/circle_generator.h"
@@ -13,23 +14,21 @@
 #include <beamweaver/circle.h>
 #include <beamweaver/exclusion.h>
 
+#include <string>
+
 namespace Norvane::Lumis::Scanning {
 
 class CPatternCircle : public ExcludablePatternImpl<IPatternCircle, IShapeCircle>,
                        public ICloneablePattern,
+                       public IFactoryConstructed,
                        public ISupportErrorInfoImplEx<IPatternCircle, IPattern> {
   public:
     using Interfaces = InterfaceMap<IPatternCircle, IExclusionAwarePattern, IExcludablePatternShape,
-                                    ICloneablePattern, ISupportErrorInfo>;
+                                    ICloneablePattern, IFactoryConstructed, ISupportErrorInfo>;
 
     // Creates the exclusion shape (class ShapeCircle) and brings it up to date; a failed creation fails
     // the construction.
     CPatternCircle();
-
-    // The circular-scan form: one ring of about numberOfPoints points on radius around center, every point
-    // with dwellTime (frame fill of a circular strategy with PitchT = radius × 2π / numberOfPoints). The
-    // values are taken as given; a ring that cannot be laid out fails its render.
-    CPatternCircle(coordinate<double> center, double radius, std::int32_t numberOfPoints, double dwellTime);
 
     // IPatternCircle
     HRESULT get_Center(ICoordinateFloat** value) override;
@@ -64,6 +63,10 @@ class CPatternCircle : public ExcludablePatternImpl<IPatternCircle, IShapeCircle
     HRESULT Clone(IPattern** clone) override;
     HRESULT CopyTo(IPattern* target) override;
 
+    // IFactoryConstructed: a CircleFactoryValues record, stored untested; its circular strategy comes into
+    // force (fill style and multi-pass included) and the resolution follows the dwell time.
+    HRESULT StoreFactoryValues(const FactoryValues* values) override;
+
   protected:
     CComPtr<IScanDefinition> RenderPattern() override;
     void OnRenderingSettingsChanged(const PatternRenderingSettings& settings) override;
@@ -76,6 +79,7 @@ class CPatternCircle : public ExcludablePatternImpl<IPatternCircle, IShapeCircle
     CComPtr<IScanStrategy> MakeStrategy() const;
     void UpdateResolutionForDwellTimes();
     CComPtr<IPatternValidationResult> MakeValidation();
+    std::string GeometryProblems() const;
     double EffectiveLoopTime();
     std::uint8_t PointFlags() const;
     // Sets the shape's Center, radii, TransformationMatrix, DACRangeX and DACRangeY from the pattern.
@@ -85,7 +89,7 @@ class CPatternCircle : public ExcludablePatternImpl<IPatternCircle, IShapeCircle
     CircleGeometry circle_;
 };
 
-// A circle pattern in its circular-scan form (see its constructor).
+// A circle pattern in its circular-scan form (CircularScanValues), made as the factory makes it.
 CComPtr<IPatternCircle> CreateCircularScanPattern(coordinate<double> center, double radius,
                                                   std::int32_t numberOfPoints, double dwellTime);
 

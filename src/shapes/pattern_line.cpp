@@ -147,6 +147,17 @@ HRESULT CPatternLine::CopyTo(IPattern* target) {
                                        [&](IPatternLine* copy) { CopyLinePropertiesTo(copy); });
 }
 
+HRESULT CPatternLine::StoreFactoryValues(const FactoryValues* values) {
+    return StoreFactoryRecord<LineFactoryValues>(Mutex(), values, [&](const LineFactoryValues& record) {
+        line_.begin = record.begin;
+        line_.end = record.end;
+        line_.pitch = record.pitch;
+        line_.beginDwellTime = record.dwellTime;
+        line_.endDwellTime = record.dwellTime;
+        UpdateResolutionForDwellTimes();
+    });
+}
+
 CComPtr<IScanDefinition> CPatternLine::RenderPattern() {
     boost::unique_lock<ObjectMutex> lock(Mutex());
     ValidateOrThrow();
@@ -171,18 +182,24 @@ void CPatternLine::UpdateResolutionForDwellTimes() {
     UpdateDwellTimeResolution(std::max(line_.beginDwellTime, line_.endDwellTime));
 }
 
+// Dwell times the resolution cannot play, then a pitch that lays out no points (only the factory stores
+// one: the setter keeps the pitch within (0, 1)).
 CComPtr<IPatternValidationResult> CPatternLine::MakeValidation() {
     UpdateResolutionForDwellTimes();
     const double resolution = CPattern::GetDwellTimeResolution();
     bool valid = true;
     std::u16string description;
-    if (resolution > line_.beginDwellTime) {
+    if (!IsPlayableDwellTime(line_.beginDwellTime, resolution)) {
         valid = false;
         description += u"BeginDwellTime out of range. ";
     }
-    if (resolution > line_.endDwellTime) {
+    if (!IsPlayableDwellTime(line_.endDwellTime, resolution)) {
         valid = false;
         description += u"EndDwellTime out of range. ";
+    }
+    if (!(line_.pitch > 0.0)) {
+        valid = false;
+        description += u"Pitch out of range. ";
     }
     return MakeValidationResult(valid, description);
 }

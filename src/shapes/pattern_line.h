@@ -2,6 +2,7 @@
 // ramp, optionally scanned there and back again. Every member holds the object's lock for its whole run.
 #pragma once
 
+#include "core/factory_construction.h"
 #include "core/pattern_impl.h"
 #include "platform/error_info.h"
 #include "shapes/line_generator.h"
@@ -12,10 +13,11 @@ namespace Norvane::Lumis::Scanning {
 
 class CPatternLine : public IPatternShapeImpl<IPatternLine>,
                      public ICloneablePattern,
+                     public IFactoryConstructed,
                      public ISupportErrorInfoImplEx<IPatternLine, IPattern> {
   public:
-    using Interfaces =
-        InterfaceMap<IPatternLine, IExclusionAwarePattern, ICloneablePattern, ISupportErrorInfo>;
+    using Interfaces = InterfaceMap<IPatternLine, IExclusionAwarePattern, ICloneablePattern,
+                                    IFactoryConstructed, ISupportErrorInfo>;
 
     CPatternLine();
 
@@ -51,6 +53,10 @@ class CPatternLine : public IPatternShapeImpl<IPatternLine>,
     // ICloneablePattern
     HRESULT Clone(IPattern** clone) override;
     HRESULT CopyTo(IPattern* target) override;
+
+    // IFactoryConstructed: a LineFactoryValues record, stored untested (ScanDirection and MultiPass keep
+    // their defaults); the resolution follows the dwell time.
+    HRESULT StoreFactoryValues(const FactoryValues* values) override;
 
   protected:
     CComPtr<IScanDefinition> RenderPattern() override;

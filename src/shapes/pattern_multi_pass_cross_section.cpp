@@ -6,6 +6,9 @@
 
 #include <boost/thread/lock_types.hpp>
 
+#include <cmath>
+#include <string>
+
 namespace Norvane::Lumis::Scanning {
 
 CPatternMultiPassCrossSection::CPatternMultiPassCrossSection()
@@ -87,6 +90,15 @@ HRESULT CPatternMultiPassCrossSection::CopyTo(IPattern* target) {
 
 // The scan device may move between the lines (sub patterns) and blanks between them when asked to; an
 // update counts PassCount plays of a dwell.
+HRESULT CPatternMultiPassCrossSection::StoreFactoryValues(const FactoryValues* values) {
+    return StoreFactoryRecord<MultiPassCrossSectionFactoryValues>(
+        Mutex(), values, [&](const MultiPassCrossSectionFactoryValues& record) {
+            StoreSharedFactoryValues(record);
+            passCount_ = record.passCount;
+            scanRatio_ = record.scanRatio;
+        });
+}
+
 CComPtr<IScanDefinition> CPatternMultiPassCrossSection::RenderPattern() {
     boost::unique_lock<ObjectMutex> lock(Mutex());
     ValidateOrThrow();
@@ -95,10 +107,19 @@ CComPtr<IScanDefinition> CPatternMultiPassCrossSection::RenderPattern() {
     return PackageCollection(BuildLines(), updatePoints, true, blankBetweenLines_);
 }
 
+// The dwell time first; then what only the factory stores: values the wedge's lines would refuse, a pass
+// count below 1, a scan ratio that is not a positive, finite number.
 CComPtr<IPatternValidationResult> CPatternMultiPassCrossSection::MakeValidation() {
     UpdateDwellTimeResolution(geometry_.dwellTime);
-    if (GetDwellTimeResolution() > geometry_.dwellTime)
+    if (!IsPlayableDwellTime(geometry_.dwellTime, GetDwellTimeResolution()))
         return MakeValidationResult(false, u"DwellTime out of range. ");
+    std::string problems = MemberValueProblems();
+    if (passCount_ < 1)
+        problems += "PassCount out of range. ";
+    if (!(scanRatio_ > 0.0 && std::isfinite(scanRatio_)))
+        problems += "ScanRatio out of range. ";
+    if (!problems.empty())
+        return MakeValidationResult(false, std::u16string(problems.begin(), problems.end()));
     return MakeValidResult();
 }
 

@@ -11,9 +11,11 @@ namespace Norvane::Lumis::Scanning {
 class CPatternMultiPassCrossSection
     : public CrossSectionImpl<IPatternMultiPassCrossSection>,
       public ICloneablePattern,
+      public IFactoryConstructed,
       public ISupportErrorInfoImplEx<IPatternMultiPassCrossSection, ICloneablePattern> {
   public:
-    using Interfaces = InterfaceMap<IPatternMultiPassCrossSection, ICloneablePattern, ISupportErrorInfo>;
+    using Interfaces = InterfaceMap<IPatternMultiPassCrossSection, ICloneablePattern, IFactoryConstructed,
+                                    ISupportErrorInfo>;
 
     CPatternMultiPassCrossSection();
 
@@ -39,6 +41,9 @@ class CPatternMultiPassCrossSection
     // ICloneablePattern
     HRESULT Clone(IPattern** clone) override;
     HRESULT CopyTo(IPattern* target) override;
+
+    // IFactoryConstructed: a MultiPassCrossSectionFactoryValues record, stored untested.
+    HRESULT StoreFactoryValues(const FactoryValues* values) override;
 
   protected:
     CComPtr<IScanDefinition> RenderPattern() override;

@@ -44,6 +44,20 @@ HRESULT CPatternPolygon::ModifyPoint(std::int32_t index, ICoordinateFloat* point
     });
 }
 
+HRESULT CPatternPolygon::StoreFactoryValues(const FactoryValues* values) {
+    return StoreFactoryRecord<PolygonFactoryValues>(Mutex(), values, [&](const PolygonFactoryValues& record) {
+        for (const coordinate<double>& vertex : record.vertices)
+            CheckResult(Shape()->AddPoint(CreateCoordinate(ClampToField(vertex))));
+        geometry_.vertices.insert(geometry_.vertices.end(), record.vertices.begin(), record.vertices.end());
+        geometry_.strategy = RectangularStrategy{};
+        geometry_.strategy.pitchX = record.pitchX;
+        geometry_.strategy.pitchY = record.pitchY;
+        geometry_.beginDwellTime = record.dwellTime;
+        geometry_.endDwellTime = record.dwellTime;
+        UpdateResolutionForDwellTimes();
+    });
+}
+
 HRESULT CPatternPolygon::GetEffectiveLoopTime(double* loopTime) {
     return Guarded(IID_IPatternPolygon, Mutex(), loopTime, [&] { *loopTime = EffectiveLoopTime(); });
 }

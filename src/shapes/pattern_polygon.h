@@ -5,6 +5,7 @@
 // shape with its zone. Every member of its own holds the object's lock for its whole run.
 #pragma once
 
+#include "core/factory_construction.h"
 #include "core/pattern_impl.h"
 #include "platform/error_info.h"
 #include "shapes/polygon_generator.h"
@@ -17,10 +18,11 @@ namespace Norvane::Lumis::Scanning {
 
 class CPatternPolygon : public RectangularFillPatternImpl<IPatternPolygon, IShapePolygon, PolygonGeometry>,
                         public ICloneablePattern,
+                        public IFactoryConstructed,
                         public ISupportErrorInfoImplEx<IPatternPolygon, IPattern> {
   public:
     using Interfaces = InterfaceMap<IPatternPolygon, IExclusionAwarePattern, IExcludablePatternShape,
-                                    ICloneablePattern, ISupportErrorInfo>;
+                                    ICloneablePattern, IFactoryConstructed, ISupportErrorInfo>;
 
     // Creates the exclusion shape (class ShapePolygon) and brings it up to date; a failed creation fails
     // the construction.
@@ -42,6 +44,11 @@ class CPatternPolygon : public RectangularFillPatternImpl<IPatternPolygon, IShap
     // ICloneablePattern
     HRESULT Clone(IPattern** clone) override;
     HRESULT CopyTo(IPattern* target) override;
+
+    // IFactoryConstructed: a PolygonFactoryValues record, its vertices appended as AddPoint does but
+    // untested (the exclusion shape gets them clamped to the field), the strategy holding only its two
+    // pitches; the resolution follows the dwell time.
+    HRESULT StoreFactoryValues(const FactoryValues* values) override;
 
   protected:
     // Sets the shape's geometry, TransformationMatrix, DACRangeX and DACRangeY from the pattern.

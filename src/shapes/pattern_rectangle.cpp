@@ -90,6 +90,19 @@ HRESULT CPatternRectangle::CopyTo(IPattern* target) {
         [&](IPatternRectangle* copy) { CopyRectanglePropertiesTo(copy); });
 }
 
+HRESULT CPatternRectangle::StoreFactoryValues(const FactoryValues* values) {
+    return StoreFactoryRecord<RectangleFactoryValues>(Mutex(), values,
+                                                      [&](const RectangleFactoryValues& record) {
+                                                          geometry_.rectangle = record.rectangle;
+                                                          geometry_.strategy = RectangularStrategy{};
+                                                          geometry_.strategy.pitchX = record.pitchX;
+                                                          geometry_.strategy.pitchY = record.pitchY;
+                                                          geometry_.beginDwellTime = record.dwellTime;
+                                                          geometry_.endDwellTime = record.dwellTime;
+                                                          UpdateExclusionShape();
+                                                      });
+}
+
 CComPtr<IScanDefinition> CPatternRectangle::RenderPattern() {
     boost::unique_lock<ObjectMutex> lock(Mutex());
     ValidateOrThrow();
@@ -104,14 +117,14 @@ void CPatternRectangle::OnRenderingSettingsChanged(const PatternRenderingSetting
     UpdateExclusionShape();
 }
 
-// Dwell times finer than the resolution first, then pitches that give no grid.
+// Dwell times finer than the resolution first, then a rectangle or pitches that give no grid.
 CComPtr<IPatternValidationResult> CPatternRectangle::MakeValidation() {
     UpdateResolutionForDwellTimes();
     const double resolution = CPattern::GetDwellTimeResolution();
     std::string description;
-    if (resolution > geometry_.beginDwellTime)
+    if (!IsPlayableDwellTime(geometry_.beginDwellTime, resolution))
         description += "BeginDwellTime out of range. ";
-    if (resolution > geometry_.endDwellTime)
+    if (!IsPlayableDwellTime(geometry_.endDwellTime, resolution))
         description += "EndDwellTime out of range. ";
     description += RectangleGridProblems(geometry_, *this);
     return MakeValidationResult(description.empty(), ToDescription(description));
@@ -129,7 +142,7 @@ std::uint8_t CPatternRectangle::PointFlags() const {
 void CPatternRectangle::UpdateExclusionShape() {
     if (!Shape())
         return;
-    CheckResult(Shape()->put_Rectangle(CreateRectangleFloat(geometry_.rectangle)));
+    CheckResult(Shape()->put_Rectangle(CreateRectangleFloat(ClampToField(geometry_.rectangle))));
     CheckResult(Shape()->put_TransformationMatrix(CreateMatrix(GetTransformationMatrix())));
     CheckResult(Shape()->put_DACRangeX(CreateRange(GetAlignmentX().range)));
     CheckResult(Shape()->put_DACRangeY(CreateRange(GetAlignmentY().range)));

@@ -5,6 +5,7 @@
 // Every member of its own holds the object's lock for its whole run.
 #pragma once
 
+#include "core/factory_construction.h"
 #include "core/pattern_impl.h"
 #include "platform/error_info.h"
 #include "shapes/rectangle_generator.h"
@@ -18,10 +19,11 @@ namespace Norvane::Lumis::Scanning {
 class CPatternRectangle
     : public RectangularFillPatternImpl<IPatternRectangle, IShapeRectangle, RectangleGeometry>,
       public ICloneablePattern,
+      public IFactoryConstructed,
       public ISupportErrorInfoImplEx<IPatternRectangle, IPattern> {
   public:
     using Interfaces = InterfaceMap<IPatternRectangle, IExclusionAwarePattern, IExcludablePatternShape,
-                                    ICloneablePattern, ISupportErrorInfo>;
+                                    ICloneablePattern, IFactoryConstructed, ISupportErrorInfo>;
 
     // Creates the exclusion shape (class ShapeRectangle) and brings it up to date; a failed creation
     // fails the construction.
@@ -43,6 +45,10 @@ class CPatternRectangle
     // ICloneablePattern
     HRESULT Clone(IPattern** clone) override;
     HRESULT CopyTo(IPattern* target) override;
+
+    // IFactoryConstructed: a RectangleFactoryValues record, stored untested; the resolution follows the
+    // dwell times only at the next dwell-time put or Validate.
+    HRESULT StoreFactoryValues(const FactoryValues* values) override;
 
   protected:
     // Sets the shape's geometry, TransformationMatrix, DACRangeX and DACRangeY from the pattern.

@@ -7,6 +7,10 @@
 
 #include <boost/thread/lock_types.hpp>
 
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
 namespace Norvane::Lumis::Scanning {
 
 CPatternRegularCrossSection::CPatternRegularCrossSection()
@@ -65,6 +69,12 @@ HRESULT CPatternRegularCrossSection::CopyTo(IPattern* target) {
         [&](IPatternRegularCrossSection* copy) { CopySectionPropertiesTo(copy); });
 }
 
+HRESULT CPatternRegularCrossSection::StoreFactoryValues(const FactoryValues* values) {
+    return StoreFactoryRecord<RegularCrossSectionFactoryValues>(
+        Mutex(), values,
+        [&](const RegularCrossSectionFactoryValues& record) { StoreSharedFactoryValues(record); });
+}
+
 // Points per acquisition update count whole dwell times.
 CComPtr<IScanDefinition> CPatternRegularCrossSection::RenderPattern() {
     boost::unique_lock<ObjectMutex> lock(Mutex());
@@ -73,7 +83,14 @@ CComPtr<IScanDefinition> CPatternRegularCrossSection::RenderPattern() {
         BuildSections(), PointsPerInterval(AcquisitionUpdateInterval(), geometry_.dwellTime), false, false);
 }
 
+// Values the section rectangles would refuse (only the factory stores them) fail with their names, since
+// this pattern's Validate reports every pattern valid.
 CComPtr<IBeamweaverCollection> CPatternRegularCrossSection::BuildSections() {
+    std::string problems = MemberValueProblems();
+    if (!(geometry_.dwellTime > 0.0 && std::isfinite(geometry_.dwellTime)))
+        problems += "DwellTime out of range. ";
+    if (!problems.empty())
+        throw std::invalid_argument(problems);
     CComPtr<IBeamweaverCollection> collection = NewCollection();
     for (const RectangleFloat& section : RegularSections(geometry_, sectionCount_))
         AddMember(collection, SectionRectangle(section), 1);

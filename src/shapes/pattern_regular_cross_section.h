@@ -10,9 +10,11 @@ namespace Norvane::Lumis::Scanning {
 class CPatternRegularCrossSection
     : public CrossSectionImpl<IPatternRegularCrossSection>,
       public ICloneablePattern,
+      public IFactoryConstructed,
       public ISupportErrorInfoImplEx<IPatternRegularCrossSection, ICloneablePattern> {
   public:
-    using Interfaces = InterfaceMap<IPatternRegularCrossSection, ICloneablePattern, ISupportErrorInfo>;
+    using Interfaces =
+        InterfaceMap<IPatternRegularCrossSection, ICloneablePattern, IFactoryConstructed, ISupportErrorInfo>;
 
     CPatternRegularCrossSection();
 
@@ -32,6 +34,9 @@ class CPatternRegularCrossSection
     // ICloneablePattern
     HRESULT Clone(IPattern** clone) override;
     HRESULT CopyTo(IPattern* target) override;
+
+    // IFactoryConstructed: a RegularCrossSectionFactoryValues record, stored untested.
+    HRESULT StoreFactoryValues(const FactoryValues* values) override;
 
   protected:
     CComPtr<IScanDefinition> RenderPattern() override;

@@ -2,6 +2,7 @@
 
 #include "base/hresult_exception.h"
 #include "core/rendering_limits.h"
+#include "core/validation.h"
 
 #include <algorithm>
 #include <cmath>
@@ -207,6 +208,18 @@ AxisGrid GridFor(const PolygonGeometry& geometry, const CPattern& pattern, bool 
                 pattern.RelativeToDacSpanY(s.pitchY), 1.0 / AxisSpan(pattern.GetAlignmentX())};
     return {pattern.QuantizeRelativeX(s.pitchX), pattern.QuantizeRelativeY(s.pitchY),
             pattern.RelativeToDacSpanX(s.pitchX), 1.0 / AxisSpan(pattern.GetAlignmentY())};
+}
+
+// Vertices are finite and their box spans at most the 16-bit DAC range on each axis, so that no pass has
+// more scan lines than DAC positions. Vertices put through AddPoint always do; the factory stores any.
+bool VerticesFitTheDacRange(const PolygonGeometry& geometry, const CPattern& pattern) {
+    constexpr std::int32_t kDacSteps = 65535;
+    const auto finite = [](coordinate<double> v) { return std::isfinite(v.x) && std::isfinite(v.y); };
+    if (!std::all_of(geometry.vertices.begin(), geometry.vertices.end(), finite))
+        return false;
+    const RectangleFloat box = CPattern::GetPointsBoundingBox(geometry.vertices);
+    return geometry.vertices.empty() || (pattern.RelativeToDacSpanX(box.right - box.left) <= kDacSteps &&
+                                         pattern.RelativeToDacSpanY(box.bottom - box.top) <= kDacSteps);
 }
 
 std::string PitchProblems(const PolygonGeometry& geometry, const CPattern& pattern) {
@@ -482,9 +495,11 @@ std::string PolygonValidationProblems(const PolygonGeometry& geometry, const CPa
     std::string problems;
     if (geometry.vertices.size() < 3)
         problems += "Polygon must contain at least 3 points. ";
-    if (resolution > geometry.beginDwellTime)
+    if (!VerticesFitTheDacRange(geometry, pattern))
+        problems += "Point values not correct. ";
+    if (!IsPlayableDwellTime(geometry.beginDwellTime, resolution))
         problems += "BeginDwellTime out of range. ";
-    if (resolution > geometry.endDwellTime)
+    if (!IsPlayableDwellTime(geometry.endDwellTime, resolution))
         problems += "EndDwellTime out of range. ";
     if (!IsFrameFill(geometry.strategy))
         problems += PitchProblems(geometry, pattern);

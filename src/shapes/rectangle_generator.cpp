@@ -135,6 +135,9 @@ double RectanglePassPointCount(const RectangleGeometry& geometry, const Rectangl
 }
 
 std::string RectangleGridProblems(const RectangleGeometry& geometry, const CPattern& pattern) {
+    const RectangleFloat& area = geometry.rectangle;
+    if (!(area.right >= area.left && area.bottom >= area.top))
+        return "Rectangle values not correct. ";
     const RectangleGrid grid = LayOutGrid(geometry, pattern);
     std::string problems;
     if (grid.stepX <= 0)

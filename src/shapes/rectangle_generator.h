@@ -62,7 +62,9 @@ std::int32_t RectanglePassCount(const RectangularStrategy& strategy);
 // that passes RectangleGridProblems.
 double RectanglePassPointCount(const RectangleGeometry& geometry, const RectangleGrid& grid);
 
-// What keeps the grid from being rendered, as validation text: "PitchX out of range. " and/or
+// What keeps the grid from being rendered, as validation text: "Rectangle values not correct. " alone for
+// an inverted rectangle or one with a not-a-number edge (a rectangle reaching past the field is laid out
+// as it is), else "PitchX out of range. " and/or
 // "PitchY out of range. " for a pitch below one DAC step, "Pitch out of range. " for a point list that
 // would hold more than 2147483647 points. Empty when it can be rendered.
 std::string RectangleGridProblems(const RectangleGeometry& geometry, const CPattern& pattern);
