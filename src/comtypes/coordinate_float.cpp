@@ -7,7 +7,7 @@ HRESULT CCoordinateFloat::get_X(double* value) {
 }
 
 HRESULT CCoordinateFloat::put_X(double value) {
-    return x_.Put(value);
+    return x_.Put(IID_ICoordinateFloat, value);
 }
 
 HRESULT CCoordinateFloat::get_Y(double* value) {
@@ -15,7 +15,7 @@ HRESULT CCoordinateFloat::get_Y(double* value) {
 }
 
 HRESULT CCoordinateFloat::put_Y(double value) {
-    return y_.Put(value);
+    return y_.Put(IID_ICoordinateFloat, value);
 }
 
 } // namespace Norvane::ComTypes

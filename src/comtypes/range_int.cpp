@@ -7,7 +7,7 @@ HRESULT CRangeInt::get_Minimum(std::int32_t* value) {
 }
 
 HRESULT CRangeInt::put_Minimum(std::int32_t value) {
-    return minimum_.Put(value);
+    return minimum_.Put(IID_IRangeInt, value);
 }
 
 HRESULT CRangeInt::get_Maximum(std::int32_t* value) {
@@ -15,7 +15,7 @@ HRESULT CRangeInt::get_Maximum(std::int32_t* value) {
 }
 
 HRESULT CRangeInt::put_Maximum(std::int32_t value) {
-    return maximum_.Put(value);
+    return maximum_.Put(IID_IRangeInt, value);
 }
 
 } // namespace Norvane::ComTypes

@@ -7,7 +7,7 @@ HRESULT CRectangleFloat::get_Left(double* value) {
 }
 
 HRESULT CRectangleFloat::put_Left(double value) {
-    return left_.Put(value);
+    return left_.Put(IID_IRectangleFloat, value);
 }
 
 HRESULT CRectangleFloat::get_Top(double* value) {
@@ -15,7 +15,7 @@ HRESULT CRectangleFloat::get_Top(double* value) {
 }
 
 HRESULT CRectangleFloat::put_Top(double value) {
-    return top_.Put(value);
+    return top_.Put(IID_IRectangleFloat, value);
 }
 
 HRESULT CRectangleFloat::get_Right(double* value) {
@@ -23,7 +23,7 @@ HRESULT CRectangleFloat::get_Right(double* value) {
 }
 
 HRESULT CRectangleFloat::put_Right(double value) {
-    return right_.Put(value);
+    return right_.Put(IID_IRectangleFloat, value);
 }
 
 HRESULT CRectangleFloat::get_Bottom(double* value) {
@@ -31,7 +31,7 @@ HRESULT CRectangleFloat::get_Bottom(double* value) {
 }
 
 HRESULT CRectangleFloat::put_Bottom(double value) {
-    return bottom_.Put(value);
+    return bottom_.Put(IID_IRectangleFloat, value);
 }
 
 } // namespace Norvane::ComTypes

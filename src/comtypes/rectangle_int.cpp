@@ -7,7 +7,7 @@ HRESULT CRectangleInt::get_Left(std::int32_t* value) {
 }
 
 HRESULT CRectangleInt::put_Left(std::int32_t value) {
-    return left_.Put(value);
+    return left_.Put(IID_IRectangleInt, value);
 }
 
 HRESULT CRectangleInt::get_Top(std::int32_t* value) {
@@ -15,7 +15,7 @@ HRESULT CRectangleInt::get_Top(std::int32_t* value) {
 }
 
 HRESULT CRectangleInt::put_Top(std::int32_t value) {
-    return top_.Put(value);
+    return top_.Put(IID_IRectangleInt, value);
 }
 
 HRESULT CRectangleInt::get_Right(std::int32_t* value) {
@@ -23,7 +23,7 @@ HRESULT CRectangleInt::get_Right(std::int32_t* value) {
 }
 
 HRESULT CRectangleInt::put_Right(std::int32_t value) {
-    return right_.Put(value);
+    return right_.Put(IID_IRectangleInt, value);
 }
 
 HRESULT CRectangleInt::get_Bottom(std::int32_t* value) {
@@ -31,7 +31,7 @@ HRESULT CRectangleInt::get_Bottom(std::int32_t* value) {
 }
 
 HRESULT CRectangleInt::put_Bottom(std::int32_t value) {
-    return bottom_.Put(value);
+    return bottom_.Put(IID_IRectangleInt, value);
 }
 
 } // namespace Norvane::ComTypes

@@ -7,7 +7,7 @@ HRESULT CSize2DInt::get_Width(std::int32_t* value) {
 }
 
 HRESULT CSize2DInt::put_Width(std::int32_t value) {
-    return width_.Put(value);
+    return width_.Put(IID_ISize2DInt, value);
 }
 
 HRESULT CSize2DInt::get_Height(std::int32_t* value) {
@@ -15,7 +15,7 @@ HRESULT CSize2DInt::get_Height(std::int32_t* value) {
 }
 
 HRESULT CSize2DInt::put_Height(std::int32_t value) {
-    return height_.Put(value);
+    return height_.Put(IID_ISize2DInt, value);
 }
 
 } // namespace Norvane::ComTypes

@@ -7,7 +7,7 @@ HRESULT CTransformationMatrix2D::get_M0(double* value) {
 }
 
 HRESULT CTransformationMatrix2D::put_M0(double value) {
-    return m0_.Put(value);
+    return m0_.Put(IID_ITransformationMatrix2D, value);
 }
 
 HRESULT CTransformationMatrix2D::get_M1(double* value) {
@@ -15,7 +15,7 @@ HRESULT CTransformationMatrix2D::get_M1(double* value) {
 }
 
 HRESULT CTransformationMatrix2D::put_M1(double value) {
-    return m1_.Put(value);
+    return m1_.Put(IID_ITransformationMatrix2D, value);
 }
 
 HRESULT CTransformationMatrix2D::get_M2(double* value) {
@@ -23,7 +23,7 @@ HRESULT CTransformationMatrix2D::get_M2(double* value) {
 }
 
 HRESULT CTransformationMatrix2D::put_M2(double value) {
-    return m2_.Put(value);
+    return m2_.Put(IID_ITransformationMatrix2D, value);
 }
 
 HRESULT CTransformationMatrix2D::get_M3(double* value) {
@@ -31,7 +31,7 @@ HRESULT CTransformationMatrix2D::get_M3(double* value) {
 }
 
 HRESULT CTransformationMatrix2D::put_M3(double value) {
-    return m3_.Put(value);
+    return m3_.Put(IID_ITransformationMatrix2D, value);
 }
 
 HRESULT CTransformationMatrix2D::get_M4(double* value) {
@@ -39,7 +39,7 @@ HRESULT CTransformationMatrix2D::get_M4(double* value) {
 }
 
 HRESULT CTransformationMatrix2D::put_M4(double value) {
-    return m4_.Put(value);
+    return m4_.Put(IID_ITransformationMatrix2D, value);
 }
 
 HRESULT CTransformationMatrix2D::get_M5(double* value) {
@@ -47,7 +47,7 @@ HRESULT CTransformationMatrix2D::get_M5(double* value) {
 }
 
 HRESULT CTransformationMatrix2D::put_M5(double value) {
-    return m5_.Put(value);
+    return m5_.Put(IID_ITransformationMatrix2D, value);
 }
 
 } // namespace Norvane::ComTypes

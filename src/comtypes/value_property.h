@@ -14,13 +14,12 @@ template <class T> class ValueProperty {
   public:
     explicit ValueProperty(T initial = T{}) : value_(initial) {}
 
-    // riid names the interface whose getter is called; a null out pointer gives E_POINTER.
+    // riid names the interface whose member is called; a null out pointer gives E_POINTER.
     HRESULT Get(REFIID riid, T* out) const {
         return Guarded(riid, out, [&] { *out = value_.load(std::memory_order_relaxed); });
     }
-    HRESULT Put(T value) {
-        value_.store(value, std::memory_order_relaxed);
-        return S_OK;
+    HRESULT Put(REFIID riid, T value) {
+        return Guarded(riid, [&] { value_.store(value, std::memory_order_relaxed); });
     }
 
   private:

@@ -80,8 +80,8 @@ struct PolygonFactoryValues {
     double dwellTime = 0.0;
 };
 
-// PatternRegularCrossSection.
-struct RegularCrossSectionFactoryValues {
+// What both cross sections take: the rectangle, both pitches, the dwell time and the scan order.
+struct CrossSectionFactoryValues {
     RectangleFloat rectangle;
     double pitchX = 0.0;
     double pitchY = 0.0;
@@ -90,16 +90,13 @@ struct RegularCrossSectionFactoryValues {
     ScanDirection frameScanDirection = ScanDirection_Forward;
 };
 
-// PatternMultiPassCrossSection.
-struct MultiPassCrossSectionFactoryValues {
-    RectangleFloat rectangle;
-    double pitchX = 0.0;
-    double pitchY = 0.0;
-    double dwellTime = 0.0;
+// PatternRegularCrossSection.
+struct RegularCrossSectionFactoryValues : CrossSectionFactoryValues {};
+
+// PatternMultiPassCrossSection: the shared values and the passes.
+struct MultiPassCrossSectionFactoryValues : CrossSectionFactoryValues {
     std::int32_t passCount = 0;
     double scanRatio = 0.0;
-    ScanOrientation lineScanOrientation = ScanOrientation_Horizontal;
-    ScanDirection frameScanDirection = ScanDirection_Forward;
 };
 
 // EelsRaster: image size, selected area and dwell time; the raster's construction tests all three.

@@ -246,12 +246,8 @@ HRESULT CPatternFactory::CreatePatternRegularCrossSection(IRectangleFloat* pRect
                                                           ScanDirection frameScanDirection,
                                                           IPatternRegularCrossSection** out) {
     return FactoryCall(out, [&] {
-        const RegularCrossSectionFactoryValues values{ReadRectangleFloat(pRectangle),
-                                                      pitchX,
-                                                      pitchY,
-                                                      dwellTime,
-                                                      lineScanOrientation,
-                                                      frameScanDirection};
+        const RegularCrossSectionFactoryValues values{{ReadRectangleFloat(pRectangle), pitchX, pitchY,
+                                                       dwellTime, lineScanOrientation, frameScanDirection}};
         *out =
             CreateWithValues<IPatternRegularCrossSection>(CLSID_PatternRegularCrossSection, values).Detach();
     });
@@ -264,14 +260,10 @@ HRESULT CPatternFactory::CreatePatternMultiPassCrossSection(IRectangleFloat* pRe
                                                             ScanDirection frameScanDirection,
                                                             IPatternMultiPassCrossSection** out) {
     return FactoryCall(out, [&] {
-        const MultiPassCrossSectionFactoryValues values{ReadRectangleFloat(pRectangle),
-                                                        pitchX,
-                                                        pitchY,
-                                                        dwellTime,
+        const MultiPassCrossSectionFactoryValues values{{ReadRectangleFloat(pRectangle), pitchX, pitchY,
+                                                         dwellTime, lineScanOrientation, frameScanDirection},
                                                         passCount,
-                                                        scanRatio,
-                                                        lineScanOrientation,
-                                                        frameScanDirection};
+                                                        scanRatio};
         *out = CreateWithValues<IPatternMultiPassCrossSection>(CLSID_PatternMultiPassCrossSection, values)
                    .Detach();
     });

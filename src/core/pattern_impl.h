@@ -39,15 +39,12 @@ class IPatternImpl : public CComObjectRootBase,
         return Guarded(I::iid, clsid, [&] { *clsid = clsid_; });
     }
     HRESULT Render(IScanDefinition** scanDefinition) override {
-        if (scanDefinition == nullptr)
-            return E_POINTER;
-        CComPtr<IPatternPointFilter> filter;
-        if (CComPtr<IExclusionZone> zone = StoredExclusionZone()) {
-            const HRESULT hr = zone.QueryInterface(&filter);
-            if (FAILED(hr))
-                return hr;
-        }
-        return RenderWithExclusion(filter, scanDefinition);
+        return Guarded(I::iid, scanDefinition, [&] {
+            CComPtr<IPatternPointFilter> filter;
+            if (CComPtr<IExclusionZone> zone = StoredExclusionZone())
+                CheckResult(zone.QueryInterface(&filter));
+            return RenderWithExclusion(filter, scanDefinition);
+        });
     }
     using CPattern::GetDwellTimeResolution;
     HRESULT GetDwellTimeResolution(double* resolution) override {
@@ -57,22 +54,19 @@ class IPatternImpl : public CComObjectRootBase,
         return Guarded(I::iid, value, [&] { *value = acquisitionUpdateInterval_.load(); });
     }
     HRESULT put_AcquisitionUpdateInterval(double value) override {
-        acquisitionUpdateInterval_.store(value);
-        return S_OK;
+        return Guarded(I::iid, [&] { acquisitionUpdateInterval_.store(value); });
     }
     HRESULT get_EnableGatePulse(VARIANT_BOOL* value) override {
         return Guarded(I::iid, value, [&] { *value = ToVariantBool(enableGatePulse_.load()); });
     }
     HRESULT put_EnableGatePulse(VARIANT_BOOL value) override {
-        enableGatePulse_.store(value != 0);
-        return S_OK;
+        return Guarded(I::iid, [&] { enableGatePulse_.store(value != 0); });
     }
     HRESULT get_ScanSynchronizationSource(ScanSynchronizationSource* value) override {
         return Guarded(I::iid, value, [&] { *value = synchronizationSource_.load(); });
     }
     HRESULT put_ScanSynchronizationSource(ScanSynchronizationSource value) override {
-        synchronizationSource_.store(value);
-        return S_OK;
+        return Guarded(I::iid, [&] { synchronizationSource_.store(value); });
     }
 
     HRESULT RenderWithExclusion(IPatternPointFilter* filter, IScanDefinition** scanDefinition) override {

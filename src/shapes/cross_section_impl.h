@@ -154,7 +154,7 @@ template <class I> class CrossSectionImpl : public IPatternShapeImpl<I> {
     }
 
     // The values both factory records share, stored untested; the resolution follows the dwell time.
-    template <class Record> void StoreSharedFactoryValues(const Record& record) {
+    void StoreSharedFactoryValues(const CrossSectionFactoryValues& record) {
         geometry_.rectangle = record.rectangle;
         geometry_.pitchX = record.pitchX;
         geometry_.pitchY = record.pitchY;
