@@ -4,7 +4,7 @@
 #include "base/geometry_io.h"
 #include "base/method_guard.h"
 #include "base/win32_error.h"
-#include "common/error_info_probe.h"
+#include "common/pattern_test_support.h"
 #include "core/support/refusal_text.h"
 #include "module/class_table.h"
 #include "platform/com_error.h"
@@ -26,6 +26,7 @@
 namespace Norvane {
 namespace {
 
+using testing::ExpectError;
 using testing::SetThreadErrorDescription;
 using testing::TakePublishedErrorInfo;
 using testing::ThrowAndTranslate;
@@ -134,9 +135,7 @@ TEST(Guarded, EmptiesErrorInfoRefusesNullOutPointersAndTranslatesThrows) {
     EXPECT_EQ(Guarded(IID_IExclusionZone, mutex, &out,
                       []() -> HRESULT { throw std::invalid_argument("Shape object is null"); }),
               E_INVALIDARG);
-    const auto info = TakePublishedErrorInfo().value();
-    EXPECT_EQ(std::pair(info.guid, info.description),
-              std::pair(IID_IExclusionZone, std::u16string(u"Shape object is null")));
+    ExpectError(IID_IExclusionZone, u"Shape object is null");
 }
 
 // A method of another component that fails with E_FAIL and leaves the description "X".
@@ -169,9 +168,7 @@ TEST(CheckResult, FailureCarriesTheCalleesDescriptionOrTheCallersAndTakesItFromT
     EXPECT_EQ(CaughtFrom([] { CheckResult(E_FAIL, "caller's words"); }).Description(), u"caller's words");
 
     EXPECT_EQ(Guarded(IID_IPatternRectangle, [] { CheckResult(FailingCallee()); }), E_FAIL);
-    const auto outer = TakePublishedErrorInfo().value();
-    EXPECT_EQ(std::pair(outer.guid, outer.description),
-              std::pair(IID_IPatternRectangle, std::u16string(u"X")));
+    ExpectError(IID_IPatternRectangle, u"X");
 }
 
 // Creation failures keep the creation's code and name the class in registry form as description and source.

@@ -159,27 +159,6 @@ TEST_F(CollectionSettingsTest, AClientsPropertiesObjectIsReadValueByValue) {
     EXPECT_EQ(ToString(RenderedPoints(client)), ToString(RenderedPoints(own)));
 }
 
-// Every rendering pushes the settings again: a change of the collection's reaches the member on the
-// next one, and a member changed on its own is set back to the collection's.
-TEST_F(CollectionSettingsTest, EveryRenderingPutsTheCollectionsCurrentSettingsIntoItsMembers) {
-    const auto member = Rectangle({0.2, 0.2, 0.4, 0.4});
-    const auto collection = CollectionOf({member});
-    Render(collection);
-    EXPECT_EQ(SettingsOf(member).alignmentX.range, (RangeInt{16384, 49152}));
-
-    PutSettings(collection, WithAlignmentX({1000, 60000}));
-    Render(collection);
-    EXPECT_EQ(SettingsOf(member).alignmentX.range, (RangeInt{1000, 60000}));
-
-    PatternRenderingSettings alone = SettingsOf(member);
-    alone.alignmentX.range = {5000, 6000};
-    alone.preBlankingTime = 3e-6;
-    PutSettings(member, alone);
-    Render(collection);
-    EXPECT_EQ(SettingsOf(member).alignmentX.range, (RangeInt{1000, 60000}));
-    EXPECT_EQ(SettingsOf(member).preBlankingTime, 3e-6); // the member's own, never pushed
-}
-
 // A member's exclusion shape follows the alignment the collection pushes: a collection rendered once
 // with the default alignment and again after a change cuts the same hole as a collection that had the
 // changed alignment from the start.
@@ -286,9 +265,12 @@ const TickRangeCase kTickRanges[] = {
 INSTANTIATE_TEST_SUITE_P(Dwells, DwellTickRangeTest, ::testing::ValuesIn(kTickRanges),
                          [](const auto& row) { return std::string(row.param.name); });
 
-// Ranges of several lists fold into one, whatever their lengths; an empty list changes nothing.
+// Ranges of several lists fold into one, whatever their lengths; an empty list changes nothing, and a
+// range of no points at all reads 0 both ways.
 TEST(DwellTickRangeFolding, SpansEveryIncludedList) {
     Norvane::Dwellmap::DwellTickRange range;
+    range.Include(std::vector<PatternPoint>{});
+    EXPECT_EQ(std::pair(range.Minimum(), range.Maximum()), std::pair(std::uint16_t{0}, std::uint16_t{0}));
     range.Include(std::vector<PatternPoint>(17, PatternPoint{0, 0, 50000, 1, 0}));
     range.Include(std::vector<PatternPoint>{});
     range.Include(std::vector<PatternPoint>(9, PatternPoint{0, 0, 7, 1, 0}));

@@ -1,7 +1,5 @@
 #include "base/geometry_io.h"
 #include "composition/point_filter.h"
-#include "core/point_buffer_view.h"
-#include "dwellmap/pattern_point_list.h"
 
 #include <gtest/gtest.h>
 
@@ -44,14 +42,19 @@ bool InMiddleBand(coordinate<double> p) {
 
 // Filters a copy of points held in a block of exactly their size, so that a write past the end is
 // caught by the address sanitizer, and returns the points kept.
-Points Filter(const Points& points, const ContainsFunction& contains, std::uint16_t offsetX = 0,
-              std::uint16_t offsetY = 0, const TransformationMatrix& matrix = {}, RangeInt range = kField) {
+Points FilterThrough(const Points& points, const ShapeView& shape, std::uint16_t offsetX = 0,
+                     std::uint16_t offsetY = 0) {
     auto block = std::make_unique<PatternPoint[]>(points.size());
     std::copy(points.begin(), points.end(), block.get());
-    const ShapeView shape{.matrix = matrix, .rangeX = range, .rangeY = range, .contains = &contains};
     const std::uint32_t kept = FilterPoints({block.get(), points.size()}, offsetX, offsetY, shape);
     EXPECT_LE(kept, points.size());
     return {block.get(), block.get() + kept};
+}
+
+Points Filter(const Points& points, const ContainsFunction& contains, std::uint16_t offsetX = 0,
+              std::uint16_t offsetY = 0, const TransformationMatrix& matrix = {}, RangeInt range = kField) {
+    return FilterThrough(points, {.matrix = matrix, .rangeX = range, .rangeY = range, .contains = &contains},
+                         offsetX, offsetY);
 }
 
 // Renderings through the band 0.45..0.55 in x (DAC 45 to 55).
@@ -227,16 +230,8 @@ TEST(PointFilterTest, MatchesTheReferenceOnRandomLists) {
     }
 }
 
-// A shape's geometry filters through its kind's own test, and a circle's or a rectangle's long rows are
-// decided a span at a time; every point must still go as the shape's test alone decides it.
-Points FilterThrough(const Points& points, const ShapeView& shape, std::uint16_t offsetX = 0,
-                     std::uint16_t offsetY = 0) {
-    auto block = std::make_unique<PatternPoint[]>(points.size());
-    std::copy(points.begin(), points.end(), block.get());
-    const std::uint32_t kept = FilterPoints({block.get(), points.size()}, offsetX, offsetY, shape);
-    return {block.get(), block.get() + kept};
-}
-
+// A circle's or a rectangle's long rows are decided a span at a time; every point must still go as the
+// shape's test alone decides it. Row y holds an exposing point at every x.
 Points Row(std::uint16_t y) {
     Points row;
     for (std::uint32_t x = 0; x <= 65535; ++x)

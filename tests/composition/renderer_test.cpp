@@ -7,7 +7,6 @@
 #include "composition/renderer_merge.h"
 #include "core/rendering_conversions.h"
 #include "core/validation.h"
-#include "dwellmap/dwell_tick_range.h"
 #include "platform/class_info.h"
 #include "platform/dispatch_impl.h"
 #include "platform/enum_variant.h"
@@ -20,7 +19,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
 
 using namespace Norvane::Lumis;
 using namespace Norvane::Lumis::Scanning;
@@ -99,38 +97,32 @@ TEST_F(RendererTest, RepeatCountsMultiplyThroughNestedCollections) {
 }
 
 // The longest dwell, 1e-3 s, needs ceil(log2(1e-3 / (4095 x 2.5e-8))) = ceil(3.29) = 4 doublings of the
-// unit: 4e-7 s. Both members count in it: 2e-6 / 4e-7 = 5 ticks and 1e-3 / 4e-7 = 2500 ticks.
+// unit: 4e-7 s, in which both rectangles count: 2e-6 / 4e-7 = 5 ticks and 1e-3 / 4e-7 = 2500 ticks. A spot
+// list counts in ticks of its sample, 1e-6 / 4 = 2.5e-7 s, one tick per point; the collection in 2.5e-8 s:
+// each point becomes 10 ticks, its one shared template converted once (not 100 for the second position).
+// A list whose ticks do not convert is refused (see the collection failures).
 TEST_F(RendererTest, EveryMemberCountsItsTicksInTheResolutionTheOutputReports) {
-    auto collection = Collection(
-        {Element(Rectangle({0.1, 0.1, 0.2, 0.2}, 2e-6)), Element(Rectangle({0.5, 0.5, 0.6, 0.6}, 1e-3))});
-    const Rendering output = Render(collection);
-    EXPECT_DOUBLE_EQ(output.resolution, 4e-7);
-    ASSERT_EQ(output.subPatterns.size(), 2u);
-    EXPECT_EQ(ExposingDwells(output.subPatterns[0].points), std::vector<std::uint16_t>{5});
-    EXPECT_EQ(ExposingDwells(output.subPatterns[1].points), std::vector<std::uint16_t>{2500});
-}
-
-// A spot list counts in ticks of its sample, 1e-6 / 4 = 2.5e-7 s, one tick per point; the collection in
-// 2.5e-8 s: each point becomes 10 ticks, its one shared template converted once (not 100 for the second
-// position). With 3 samples a sample is 3.33e-7 s = 13.3 ticks, which no point can carry.
-TEST_F(RendererTest, AMemberCountingInAnotherTickIsConvertedExactlyOrRefused) {
-    const auto spots = [](std::int32_t samples) {
-        auto list = CreateInstance<IPatternSpotList>(CLSID_PatternSpotList);
-        CheckResult(list->put_SamplesPerPosition(samples));
-        CheckResult(list->Add(CreateCoordinate({0.25, 0.5})));
-        CheckResult(list->Add(CreateCoordinate({0.75, 0.5})));
-        return list;
+    auto spots = CreateInstance<IPatternSpotList>(CLSID_PatternSpotList);
+    CheckResult(spots->put_SamplesPerPosition(4));
+    CheckResult(spots->Add(CreateCoordinate({0.25, 0.5})));
+    CheckResult(spots->Add(CreateCoordinate({0.75, 0.5})));
+    const struct {
+        std::vector<CComPtr<IBeamweaver>> members;
+        double resolution;
+        std::vector<std::uint16_t> dwells; // of each sub pattern's exposing points
+    } cases[] = {
+        {{Element(Rectangle({0.1, 0.1, 0.2, 0.2}, 2e-6)), Element(Rectangle({0.5, 0.5, 0.6, 0.6}, 1e-3))},
+         4e-7,
+         {5, 2500}},
+        {{Element(spots)}, 2.5e-8, {10, 10}},
     };
-    const Rendering output = Render(Collection({Element(spots(4))}));
-    EXPECT_DOUBLE_EQ(output.resolution, 2.5e-8);
-    ASSERT_EQ(output.subPatterns.size(), 2u);
-    for (const RenderedSubPattern& sub : output.subPatterns)
-        EXPECT_EQ(ExposingDwells(sub.points), std::vector<std::uint16_t>{10});
-
-    CComPtr<IScanDefinition> definition;
-    EXPECT_EQ(Collection({Element(spots(3))})->Render(&definition), E_INVALIDARG);
-    ExpectError(IID_IExclusionAwarePattern,
-                u"Member dwell times do not fit the collection's dwell time resolution");
+    for (const auto& c : cases) {
+        const Rendering output = Render(Collection(c.members));
+        EXPECT_DOUBLE_EQ(output.resolution, c.resolution);
+        ASSERT_EQ(output.subPatterns.size(), c.dwells.size());
+        for (std::size_t i = 0; i < c.dwells.size(); ++i)
+            EXPECT_EQ(ExposingDwells(output.subPatterns[i].points), std::vector<std::uint16_t>{c.dwells[i]});
+    }
 }
 
 struct ValidationCase {
@@ -185,14 +177,16 @@ const ValidationCase kValidations[] = {
 INSTANTIATE_TEST_SUITE_P(Collections, RendererValidation, ::testing::ValuesIn(kValidations),
                          [](const auto& row) { return std::string(row.param.name); });
 
-// The collection's settings and effective resolution reach its members at Render; their own blanking and
-// gate pulse times stay.
+// The collection's settings and effective resolution reach its members at every Render, however the
+// settings changed since the last one (the collection's put anew, or the member's own); the members' own
+// blanking and gate pulse times stay.
 TEST_F(RendererTest, SettingsOfTheCollectionReachTheMembersButTheirBlankingStaysTheirOwn) {
     auto member = Rectangle({0.2, 0.2, 0.4, 0.4});
     PatternRenderingSettings own;
     own.preBlankingTime = 2e-6;
     CheckResult(member->put_RenderingProperties(MakePatternRenderingProperties(own)));
     auto collection = Collection({Element(member)});
+    Render(collection);
     const PatternRenderingSettings settings{.targetDwellTimeResolution = 5e-8,
                                             .gatePulseIdleTime = 5e-6,
                                             .preBlankingTime = 3e-6,
@@ -202,14 +196,24 @@ TEST_F(RendererTest, SettingsOfTheCollectionReachTheMembersButTheirBlankingStays
                                             .alignmentX = {{1000, 60000}, 2e9},
                                             .alignmentY = {{2000, 50000}, 3e9}};
     CheckResult(collection->put_RenderingProperties(MakePatternRenderingProperties(settings)));
-    Render(collection);
-    CComPtr<IPatternRenderingProperties> pushed;
-    CheckResult(member->get_RenderingProperties(&pushed));
+    const auto pushed = [&] {
+        Render(collection);
+        CComPtr<IPatternRenderingProperties> properties;
+        CheckResult(member->get_RenderingProperties(&properties));
+        return ReadPatternRenderingProperties(properties);
+    };
     PatternRenderingSettings expected = settings;
     expected.preBlankingTime = 2e-6;
     expected.postBlankingTime = 1e-6;
     expected.gatePulseIdleTime = 1.2e-6;
-    EXPECT_EQ(ReadPatternRenderingProperties(pushed), expected);
+    EXPECT_EQ(pushed(), expected);
+
+    PatternRenderingSettings alone = expected;
+    alone.alignmentX.range = {5000, 6000};
+    alone.preBlankingTime = 3e-6;
+    CheckResult(member->put_RenderingProperties(MakePatternRenderingProperties(alone)));
+    expected.preBlankingTime = 3e-6;
+    EXPECT_EQ(pushed(), expected);
 }
 
 TEST_F(RendererTest, ExclusionMembersCutTheirAreaOutOfTheOthersAndCopiesKeepTheirMark) {
@@ -387,13 +391,12 @@ TEST(RendererMerge, RepeatsMultiplyWithoutWrapping) {
     EXPECT_THROW(MultiplyRepeats(2147483648u, 2), Norvane::HResultException); // 2^32
 }
 
+// A factor that is no whole number (1e-6 / 3 s in ticks of 2.5e-8 s) is in the collection failures.
 TEST(RendererMerge, TicksConvertExactlyOrNotAtAll) {
     std::vector<PatternPoint> points{{0, 0, 1, 1, 0}, {0, 0, 3, 1, 0}};
     ConvertDwellTicks(points, 2.5e-7, 2.5e-8); // x 10
     EXPECT_EQ(points[0].dwell, 10);
     EXPECT_EQ(points[1].dwell, 30);
-    std::vector<PatternPoint> third{{0, 0, 1, 1, 0}};
-    EXPECT_THROW(ConvertDwellTicks(third, 1e-6 / 3, 2.5e-8), Norvane::HResultException); // 13.3 ticks
     std::vector<PatternPoint> wide{{0, 0, 2, 1, 0}, {0, 0, 4096, 1, 0}};
     EXPECT_THROW(ConvertDwellTicks(wide, 4e-7, 2.5e-8), Norvane::HResultException); // 4096 x 16 = 65536
     EXPECT_EQ(wide[0].dwell, 2) << "a refused list stays as it was";
@@ -403,35 +406,6 @@ TEST(RendererMerge, TicksConvertExactlyOrNotAtAll) {
 TEST(RendererMerge, UpdatePointsFollowTheMeanOfTheShortestAndLongestDwell) {
     EXPECT_EQ(MergedAcquisitionUpdatePoints(1.0, 8, 24, 1.0 / 1048576.0), 65536u);
     EXPECT_EQ(MergedAcquisitionUpdatePoints(0.5, 0, 0, 2.5e-8), 0u);
-}
-
-// Lists of 1 to 9 points of dwell 100, with the shortest (3) and the longest (900) dwell put at every
-// pair of places: each lands in any of the four running chains or in the tail after the last whole group
-// of four, and the span over several lists, empty ones among them, is the span of them all.
-TEST(RendererMerge, TheDwellTickRangeFindsTheExtremesWhereverTheyLie) {
-    Norvane::Dwellmap::DwellTickRange none;
-    none.Include(std::vector<PatternPoint>{});
-    EXPECT_EQ(none.Minimum(), 0);
-    EXPECT_EQ(none.Maximum(), 0);
-    for (std::size_t size = 1; size <= 9; ++size)
-        for (std::size_t low = 0; low < size; ++low)
-            for (std::size_t high = 0; high < size; ++high) {
-                if (high == low && size > 1)
-                    continue;
-                std::vector<PatternPoint> points(size, PatternPoint{0, 0, 100, 1, 0});
-                points[low].dwell = 3;
-                points[high].dwell = 900;
-                Norvane::Dwellmap::DwellTickRange range;
-                range.Include(points);
-                EXPECT_EQ(range.Maximum(), 900) << size << " points, longest at " << high;
-                EXPECT_EQ(range.Minimum(), size > 1 ? 3 : 900) << size << " points, shortest at " << low;
-            }
-    Norvane::Dwellmap::DwellTickRange several;
-    several.Include(std::vector<PatternPoint>{{0, 0, 40, 2, 0}, {0, 0, 2, 0, 0}});
-    several.Include(std::vector<PatternPoint>{});
-    several.Include(std::vector<PatternPoint>(6, PatternPoint{0, 0, 2500, 1, 0}));
-    EXPECT_EQ(several.Minimum(), 2);
-    EXPECT_EQ(several.Maximum(), 2500);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 
 #include "common/image_files.h"
 #include "common/pattern_test_support.h"
+#include "support/snapshot_numbers.h"
 
 #include <gtest/gtest.h>
 
@@ -27,8 +28,10 @@ using namespace Norvane::Lumis;
 using namespace Norvane::Lumis::Scanning;
 using Norvane::CreateInstance;
 using Norvane::testing::ExpectError;
+using Norvane::testing::ReadNumbers;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 class PatternFactoryTest : public Norvane::testing::LibraryTest {
   protected:
@@ -39,55 +42,93 @@ class PatternFactoryTest : public Norvane::testing::LibraryTest {
     CComPtr<IPatternFactory2> factory;
 };
 
-// One property through the automation members by name; "Rectangle.Left" reads Left of the object that
-// Rectangle returns. Numbers of every kind read as doubles.
-CComVariant ReadProperty(IUnknown* object, std::u16string name) {
-    CComPtr<IDispatch> dispatch = QueryAs<IDispatch>(object);
-    CComVariant result;
-    if (!dispatch) {
-        ADD_FAILURE() << "no automation object to read from";
-        return result;
-    }
-    LPOLESTR names[] = {name.data()};
-    DISPID id = 0;
-    EXPECT_EQ(dispatch->GetIDsOfNames(GUID_NULL, names, 1, 0, &id), S_OK);
-    DISPPARAMS none{};
-    EXPECT_EQ(dispatch->Invoke(id, GUID_NULL, 0, DISPATCH_PROPERTYGET, &none, &result, nullptr, nullptr),
-              S_OK);
-    return result;
+// One call of a factory method: what it returned and what it handed out.
+struct Created {
+    HRESULT hr;
+    CComPtr<IUnknown> object;
+};
+using Creation = std::function<Created(IPatternFactory2*)>;
+
+template <class I, class Call> Creation Making(Call call) {
+    return [call](IPatternFactory2* f) {
+        CComPtr<I> made;
+        const HRESULT hr = call(f, &made);
+        return Created{hr, CComPtr<IUnknown>(made.Get())};
+    };
 }
 
-// One property through the automation members by name; "Rectangle.Left" reads Left of the object that
-// Rectangle returns. Numbers of every kind read as doubles.
-double ReadNumber(IUnknown* object, const std::u16string& path) {
-    const std::size_t dot = path.find(u'.');
-    CComVariant value = ReadProperty(object, path.substr(0, dot));
-    if (dot != std::u16string::npos)
-        return ReadNumber(value.vt == VT_DISPATCH ? value.pdispVal : nullptr, path.substr(dot + 1));
-    if (value.vt == VT_R8)
-        return value.dblVal;
-    if (value.vt == VT_I4)
-        return value.lVal;
-    ADD_FAILURE() << "the property is not a number";
-    return kNaN;
+Creation Raster(SizeInt size, double dwell) {
+    return Making<IRasterScan>([=](IPatternFactory2* f, IRasterScan** p) {
+        return f->CreateRaster(CreateSize(size).Get(), dwell, p);
+    });
+}
+Creation Rectangle(RectangleFloat area, double pitchX, double pitchY, double dwell) {
+    return Making<IPatternRectangle>([=](IPatternFactory2* f, IPatternRectangle** p) {
+        return f->CreateRectangle(CreateRectangleFloat(area).Get(), pitchX, pitchY, dwell, p);
+    });
+}
+Creation Line(coordinate<double> begin, coordinate<double> end, double pitch, double dwell) {
+    return Making<IPatternLine>([=](IPatternFactory2* f, IPatternLine** p) {
+        return f->CreateLine(CreateCoordinate(begin).Get(), CreateCoordinate(end).Get(), pitch, dwell, p);
+    });
+}
+Creation Circle(coordinate<double> center, double inner, double outer, double pitchR, double pitchT,
+                double dwell) {
+    return Making<IPatternCircle>([=](IPatternFactory2* f, IPatternCircle** p) {
+        return f->CreateCircle(CreateCoordinate(center).Get(), inner, outer, pitchR, pitchT, dwell, p);
+    });
+}
+Creation Ring(coordinate<double> center, double radius, std::int32_t count) {
+    return Making<IPatternCircle>([=](IPatternFactory2* f, IPatternCircle** p) {
+        return f->CreateCircularScanPattern(CreateCoordinate(center).Get(), radius, count, 1e-6, p);
+    });
+}
+// An empty name passes no file at all.
+Creation Bitmap(const std::string& file, double minDwell, double maxDwell) {
+    return Making<IPattern>([=](IPatternFactory2* f, IPattern** p) {
+        const CComBSTR name(file);
+        return f->CreateBitmapFile(file.empty() ? nullptr : static_cast<BSTR>(name), minDwell, maxDwell, p);
+    });
+}
+Creation Polygon(coordinate<double> a, coordinate<double> b, coordinate<double> c, double pitchX,
+                 double pitchY, double dwell) {
+    return Making<IPatternPolygon>([=](IPatternFactory2* f, IPatternPolygon** p) {
+        return f->CreatePatternPolygon(CreateCoordinate(a).Get(), CreateCoordinate(b).Get(),
+                                       CreateCoordinate(c).Get(), pitchX, pitchY, dwell, p);
+    });
+}
+Creation Sections(RectangleFloat area, double pitchX, double pitchY, double dwell,
+                  ScanOrientation orientation = ScanOrientation_Horizontal,
+                  ScanDirection frame = ScanDirection_Forward) {
+    return Making<IPatternRegularCrossSection>([=](IPatternFactory2* f, IPatternRegularCrossSection** p) {
+        return f->CreatePatternRegularCrossSection(CreateRectangleFloat(area).Get(), pitchX, pitchY, dwell,
+                                                   orientation, frame, p);
+    });
+}
+Creation Wedge(RectangleFloat area, double pitchX, double pitchY, double dwell, std::int32_t passes,
+               double ratio, ScanOrientation orientation = ScanOrientation_Horizontal,
+               ScanDirection frame = ScanDirection_Forward) {
+    return Making<IPatternMultiPassCrossSection>([=](IPatternFactory2* f, IPatternMultiPassCrossSection** p) {
+        return f->CreatePatternMultiPassCrossSection(CreateRectangleFloat(area).Get(), pitchX, pitchY, dwell,
+                                                     passes, ratio, orientation, frame, p);
+    });
+}
+Creation Spot(coordinate<double> position, double dwell) {
+    return Making<IPatternSpot>([=](IPatternFactory2* f, IPatternSpot** p) {
+        return f->CreateSpot(CreateCoordinate(position).Get(), dwell, p);
+    });
+}
+Creation Eels(SizeInt size, RectangleFloat area, double dwell) {
+    return Making<IEelsRaster>([=](IPatternFactory2* f, IEelsRaster** p) {
+        return f->CreateEelsRaster(CreateSize(size).Get(), CreateRectangleFloat(area).Get(), dwell, p);
+    });
 }
 
-std::u16string ReadText(IUnknown* object, const std::u16string& name) {
-    const CComVariant value = ReadProperty(object, name);
-    return value.vt == VT_BSTR ? std::u16string(BstrView(value.bstrVal)) : u"(not a string)";
-}
-
-// Equal as stored: the same double, or both not a number.
-bool SameValue(double a, double b) {
-    return a == b || (std::isnan(a) && std::isnan(b));
-}
-
-CComPtr<ICoordinateFloat> Point(double x, double y) {
-    return CreateCoordinate({x, y});
-}
-
-CComPtr<IRectangleFloat> Area(double left, double top, double right, double bottom) {
-    return CreateRectangleFloat({left, top, right, bottom});
+// The pattern a creation that must succeed makes.
+CComPtr<IPattern> PatternMadeBy(const Creation& create, IPatternFactory2* factory) {
+    const Created created = create(factory);
+    EXPECT_EQ(created.hr, S_OK);
+    return QueryAs<IPattern>(created.object.Get());
 }
 
 ValidationOutcome ValidationOf(IPattern* pattern) {
@@ -135,33 +176,14 @@ TEST_F(PatternFactoryTest, RasterAlignmentsStartWithoutDelayAndPreFlyback) {
     EXPECT_EQ(read.alignmentX.range, (RangeInt{9, 1}));
 }
 
-// Null alignment objects are refused as null pointers, naming the argument, before any object is read.
-TEST_F(PatternFactoryTest, NullAlignmentObjectsAreNullPointersNamingTheArgument) {
-    CComPtr<IPatternAlignments> axis = MakePatternAlignments({});
-    CComPtr<IRasterAlignments> rasterAxis = MakeRasterAlignments({});
-    struct Case {
-        IPatternAlignments* x;
-        IPatternAlignments* y;
-        IRasterAlignments* rasterX;
-        IRasterAlignments* rasterY;
-        const char16_t* message;
-    };
-    for (const Case& c :
-         {Case{nullptr, axis.Get(), nullptr, rasterAxis.Get(), u"pIAlignmentsX object is null"},
-          Case{axis.Get(), nullptr, rasterAxis.Get(), nullptr, u"pIAlignmentsY object is null"},
-          Case{nullptr, nullptr, nullptr, nullptr, u"pIAlignmentsX object is null"}}) {
-        CComPtr<IPatternRenderingProperties> properties;
-        EXPECT_EQ(factory->CreatePatternRenderingProperties(0, 0, 0, 0, 0, GenerationStrategy(0), c.x, c.y,
-                                                            &properties),
-                  E_POINTER);
-        ExpectError(IID_IPatternFactory, c.message);
-        CComPtr<IRasterRenderingProperties> raster;
-        EXPECT_EQ(factory->CreateRasterRenderingProperties(0, 0, 0, c.rasterX, c.rasterY, &raster),
-                  E_POINTER);
-        ExpectError(IID_IPatternFactory, c.message);
-        EXPECT_FALSE(properties);
-        EXPECT_FALSE(raster);
-    }
+// A null alignment object is refused as a null pointer naming the argument (the refusal table has the
+// rendering properties' cases), and nothing is handed out.
+TEST_F(PatternFactoryTest, ANullRasterAlignmentIsANullPointerNamingTheArgument) {
+    CComPtr<IRasterRenderingProperties> raster;
+    EXPECT_EQ(factory->CreateRasterRenderingProperties(0, 0, 0, nullptr, MakeRasterAlignments({}), &raster),
+              E_POINTER);
+    ExpectError(IID_IPatternFactory, u"pIAlignmentsX object is null");
+    EXPECT_FALSE(raster);
 }
 
 TEST_F(PatternFactoryTest, StrategiesKeepValuesOutsideTheirEnumerations) {
@@ -188,143 +210,99 @@ TEST_F(PatternFactoryTest, StrategiesKeepValuesOutsideTheirEnumerations) {
 }
 
 // Every factory method that fills a pattern, given values its setters would refuse: each is stored as
+// Every factory method that fills a pattern, given values its setters would refuse: each is stored as
 // given and reads back exactly through the automation members.
 TEST_F(PatternFactoryTest, PatternsKeepValuesTheirSettersRefuse) {
-    struct Row {
+    const struct {
         const char* method;
-        std::function<CComPtr<IUnknown>(IPatternFactory2*)> create;
-        std::vector<std::pair<std::u16string, double>> expected;
-    };
-    const std::vector<Row> rows = {
+        Creation create;
+        std::vector<std::pair<std::string, double>> expected;
+    } rows[] = {
         {"CreateRaster",
-         [](IPatternFactory2* f) {
-             CComPtr<IRasterScan> p;
-             EXPECT_EQ(f->CreateRaster(CreateSize({0, -3}).Get(), -1e-6, &p), S_OK);
-             return CComPtr<IUnknown>(p.Get());
-         },
-         {{u"ImageSize.Width", 0}, {u"ImageSize.Height", -3}, {u"DwellTime", -1e-6}}},
+         Raster({0, -3}, -1e-6),
+         {{"ImageSize.Width", 0}, {"ImageSize.Height", -3}, {"DwellTime", -1e-6}}},
+        // The strategy's other values are the first of their enumerations.
         {"CreateRectangle",
-         [](IPatternFactory2* f) {
-             CComPtr<IPatternRectangle> p;
-             EXPECT_EQ(f->CreateRectangle(Area(-0.25, 0.75, 1.5, 0.5).Get(), 0.0, 1.5, -2e-6, &p), S_OK);
-             return CComPtr<IUnknown>(p.Get());
-         },
-         // The strategy's other values are the first of their enumerations.
-         {{u"Rectangle.Left", -0.25},
-          {u"Rectangle.Top", 0.75},
-          {u"Rectangle.Right", 1.5},
-          {u"Rectangle.Bottom", 0.5},
-          {u"ScanStrategy.PitchX", 0.0},
-          {u"ScanStrategy.PitchY", 1.5},
-          {u"ScanStrategy.FillStyle", 0},
-          {u"ScanStrategy.MultiPass", 0},
-          {u"BeginDwellTime", -2e-6},
-          {u"EndDwellTime", -2e-6}}},
+         Rectangle({-0.25, 0.75, 1.5, 0.5}, 0.0, 1.5, -2e-6),
+         {{"Rectangle.Left", -0.25},
+          {"Rectangle.Top", 0.75},
+          {"Rectangle.Right", 1.5},
+          {"Rectangle.Bottom", 0.5},
+          {"ScanStrategy.PitchX", 0.0},
+          {"ScanStrategy.PitchY", 1.5},
+          {"ScanStrategy.FillStyle", 0},
+          {"ScanStrategy.MultiPass", 0},
+          {"BeginDwellTime", -2e-6},
+          {"EndDwellTime", -2e-6}}},
         {"CreateLine",
-         [](IPatternFactory2* f) {
-             CComPtr<IPatternLine> p;
-             EXPECT_EQ(f->CreateLine(Point(1.5, -0.5).Get(), Point(2.0, kNaN).Get(), 0.0, 0.0, &p), S_OK);
-             return CComPtr<IUnknown>(p.Get());
-         },
-         {{u"Begin.X", 1.5},
-          {u"Begin.Y", -0.5},
-          {u"End.X", 2.0},
-          {u"End.Y", kNaN},
-          {u"Pitch", 0.0},
-          {u"BeginDwellTime", 0.0},
-          {u"EndDwellTime", 0.0},
-          {u"ScanDirection", 0},
-          {u"MultiPass", 0}}},
+         Line({1.5, -0.5}, {2.0, kNaN}, 0.0, 0.0),
+         {{"Begin.X", 1.5},
+          {"Begin.Y", -0.5},
+          {"End.X", 2.0},
+          {"End.Y", kNaN},
+          {"Pitch", 0.0},
+          {"BeginDwellTime", 0.0},
+          {"EndDwellTime", 0.0},
+          {"ScanDirection", 0},
+          {"MultiPass", 0}}},
         {"CreateCircle",
-         [](IPatternFactory2* f) {
-             CComPtr<IPatternCircle> p;
-             EXPECT_EQ(f->CreateCircle(Point(1.5, -1.0).Get(), 2.0, -1.0, 0.0, 3.0, -1e-6, &p), S_OK);
-             return CComPtr<IUnknown>(p.Get());
-         },
-         {{u"Center.X", 1.5},
-          {u"Center.Y", -1.0},
-          {u"InnerRadius", 2.0},
-          {u"OuterRadius", -1.0},
-          {u"ScanStrategy.PitchR", 0.0},
-          {u"ScanStrategy.PitchT", 3.0},
-          {u"ScanStrategy.FillStyle", FillStyle_Solid},
-          {u"InnerDwellTime", -1e-6},
-          {u"OuterDwellTime", -1e-6}}},
+         Circle({1.5, -1.0}, 2.0, -1.0, 0.0, 3.0, -1e-6),
+         {{"Center.X", 1.5},
+          {"Center.Y", -1.0},
+          {"InnerRadius", 2.0},
+          {"OuterRadius", -1.0},
+          {"ScanStrategy.PitchR", 0.0},
+          {"ScanStrategy.PitchT", 3.0},
+          {"ScanStrategy.FillStyle", FillStyle_Solid},
+          {"InnerDwellTime", -1e-6},
+          {"OuterDwellTime", -1e-6}}},
+        // PitchT = 2 × 6.283185307179586 / 4, exact in binary; the ring is a frame.
         {"CreateCircularScanPattern",
-         [](IPatternFactory2* f) {
-             CComPtr<IPatternCircle> p;
-             EXPECT_EQ(f->CreateCircularScanPattern(Point(2.0, 0.5).Get(), 2.0, 4, 1e-6, &p), S_OK);
-             return CComPtr<IUnknown>(p.Get());
-         },
-         // PitchT = 2 × 6.283185307179586 / 4, exact in binary; the ring is a frame.
-         {{u"Center.X", 2.0},
-          {u"InnerRadius", 2.0},
-          {u"OuterRadius", 2.0},
-          {u"ScanStrategy.PitchR", 2.0},
-          {u"ScanStrategy.PitchT", 3.141592653589793},
-          {u"ScanStrategy.FillStyle", FillStyle_Frame},
-          {u"ScanStrategy.MultiPass", MultiPass_None}}},
-        {"CreateBitmapFile",
-         [](IPatternFactory2* f) {
-             CComPtr<IPattern> p;
-             EXPECT_EQ(f->CreateBitmapFile(nullptr, -1e-6, 0.0, &p), S_OK);
-             return CComPtr<IUnknown>(p.Get());
-         },
-         {{u"MinDwellTime", -1e-6}, {u"MaxDwellTime", 0.0}}},
+         Ring({2.0, 0.5}, 2.0, 4),
+         {{"Center.X", 2.0},
+          {"InnerRadius", 2.0},
+          {"OuterRadius", 2.0},
+          {"ScanStrategy.PitchR", 2.0},
+          {"ScanStrategy.PitchT", 3.141592653589793},
+          {"ScanStrategy.FillStyle", FillStyle_Frame},
+          {"ScanStrategy.MultiPass", MultiPass_None}}},
+        {"CreateBitmapFile", Bitmap("", -1e-6, 0.0), {{"MinDwellTime", -1e-6}, {"MaxDwellTime", 0.0}}},
         {"CreatePatternPolygon",
-         [](IPatternFactory2* f) {
-             CComPtr<IPatternPolygon> p;
-             EXPECT_EQ(f->CreatePatternPolygon(Point(-1.0, 0.5).Get(), Point(2.0, 0.5).Get(),
-                                               Point(0.5, 3.0).Get(), 0.0, 1.0, -1.0, &p),
-                       S_OK);
-             return CComPtr<IUnknown>(p.Get());
-         },
-         {{u"ScanStrategy.PitchX", 0.0},
-          {u"ScanStrategy.PitchY", 1.0},
-          {u"BeginDwellTime", -1.0},
-          {u"EndDwellTime", -1.0}}},
+         Polygon({-1.0, 0.5}, {2.0, 0.5}, {0.5, 3.0}, 0.0, 1.0, -1.0),
+         {{"ScanStrategy.PitchX", 0.0},
+          {"ScanStrategy.PitchY", 1.0},
+          {"BeginDwellTime", -1.0},
+          {"EndDwellTime", -1.0}}},
         {"CreatePatternRegularCrossSection",
-         [](IPatternFactory2* f) {
-             CComPtr<IPatternRegularCrossSection> p;
-             EXPECT_EQ(f->CreatePatternRegularCrossSection(Area(0.5, 0.5, 0.25, 1.5).Get(), 0.0, 1.0, 0.0,
-                                                           ScanOrientation(7), ScanDirection(9), &p),
-                       S_OK);
-             return CComPtr<IUnknown>(p.Get());
-         },
-         {{u"Rectangle.Left", 0.5},
-          {u"Rectangle.Right", 0.25},
-          {u"Rectangle.Bottom", 1.5},
-          {u"PitchX", 0.0},
-          {u"PitchY", 1.0},
-          {u"DwellTime", 0.0},
-          {u"LineScanOrientation", 7},
-          {u"FrameScanDirection", 9}}},
+         Sections({0.5, 0.5, 0.25, 1.5}, 0.0, 1.0, 0.0, ScanOrientation(7), ScanDirection(9)),
+         {{"Rectangle.Left", 0.5},
+          {"Rectangle.Right", 0.25},
+          {"Rectangle.Bottom", 1.5},
+          {"PitchX", 0.0},
+          {"PitchY", 1.0},
+          {"DwellTime", 0.0},
+          {"LineScanOrientation", 7},
+          {"FrameScanDirection", 9}}},
         {"CreatePatternMultiPassCrossSection",
-         [](IPatternFactory2* f) {
-             CComPtr<IPatternMultiPassCrossSection> p;
-             EXPECT_EQ(f->CreatePatternMultiPassCrossSection(Area(-0.5, 0.0, 1.0, 2.0).Get(), -0.1, 1.0,
-                                                             -1e-6, 0, -2.0, ScanOrientation(3),
-                                                             ScanDirection(4), &p),
-                       S_OK);
-             return CComPtr<IUnknown>(p.Get());
-         },
-         {{u"Rectangle.Left", -0.5},
-          {u"Rectangle.Bottom", 2.0},
-          {u"PitchX", -0.1},
-          {u"PitchY", 1.0},
-          {u"DwellTime", -1e-6},
-          {u"PassCount", 0},
-          {u"ScanRatio", -2.0},
-          {u"LineScanOrientation", 3},
-          {u"FrameScanDirection", 4}}},
+         Wedge({-0.5, 0.0, 1.0, 2.0}, -0.1, 1.0, -1e-6, 0, -2.0, ScanOrientation(3), ScanDirection(4)),
+         {{"Rectangle.Left", -0.5},
+          {"Rectangle.Bottom", 2.0},
+          {"PitchX", -0.1},
+          {"PitchY", 1.0},
+          {"DwellTime", -1e-6},
+          {"PassCount", 0},
+          {"ScanRatio", -2.0},
+          {"LineScanOrientation", 3},
+          {"FrameScanDirection", 4}}},
     };
-    for (const Row& row : rows) {
+    for (const auto& row : rows) {
         SCOPED_TRACE(row.method);
-        const CComPtr<IUnknown> pattern = row.create(factory.Get());
-        ASSERT_TRUE(pattern);
+        const auto numbers = ReadNumbers(PatternMadeBy(row.create, factory).Get());
         for (const auto& [path, value] : row.expected) {
-            const double read = ReadNumber(pattern.Get(), path);
-            EXPECT_TRUE(SameValue(read, value)) << std::string(path.begin(), path.end()) << " reads " << read;
+            ASSERT_TRUE(numbers.contains(path)) << path;
+            const double read = numbers.at(path);
+            EXPECT_TRUE(read == value || (std::isnan(read) && std::isnan(value)))
+                << path << " reads " << read;
         }
     }
 }
@@ -332,72 +310,42 @@ TEST_F(PatternFactoryTest, PatternsKeepValuesTheirSettersRefuse) {
 // What a class's own construction tests is still refused, with the construction's message reported
 // against the factory; creation hands out nothing.
 TEST_F(PatternFactoryTest, ConstructionsThatTestTheirValuesRefuseThem) {
-    struct Row {
+    const std::u16string outside = u"coordinates must be in 0..1 range";
+    const std::u16string dwell = u"invalid dwelltime";
+    const struct {
         const char* method;
-        std::function<HRESULT(IPatternFactory2*, CComPtr<IUnknown>&)> create;
+        Creation create;
         std::u16string message;
+    } rows[] = {
+        {"spot at x 1.5", Spot({1.5, 0.5}, 1e-6), outside},
+        {"spot at y -0.2", Spot({0.5, -0.2}, 1e-6), outside},
+        {"spot at NaN", Spot({kNaN, 0.5}, 1e-6), outside},
+        {"spot dwelling 0", Spot({0.5, 0.5}, 0.0), dwell},
+        {"spot dwelling NaN", Spot({1.0, 0.0}, kNaN), dwell},
+        {"spot dwelling forever", Spot({1.0, 0.0}, kInfinity), dwell},
+        {"eels 0 wide", Eels({0, 4}, {0, 0, 1, 1}, 1e-6), u"invalid ImageSize"},
+        {"eels 0 high, area outside", Eels({4, 0}, {0, 0, 2, 1}, 1e-6), u"invalid ImageSize"},
+        {"eels area right 1.5", Eels({4, 4}, {0, 0, 1.5, 1}, 1e-6), outside},
+        {"eels area top -0.1, dwell 0", Eels({4, 4}, {0, -0.1, 1, 1}, 0.0), outside},
+        {"eels dwelling -1", Eels({4, 4}, {0, 0, 1, 1}, -1.0), dwell},
+        {"bitmap min above max", Bitmap("no such file.bmp", 2e-6, 1e-6), u"Invalid dwelltime"},
     };
-    const auto spot = [](double x, double y, double dwell) {
-        return [=](IPatternFactory2* f, CComPtr<IUnknown>& out) {
-            CComPtr<IPatternSpot> p;
-            const HRESULT hr = f->CreateSpot(Point(x, y).Get(), dwell, &p);
-            out = p.Get();
-            return hr;
-        };
-    };
-    const auto eels = [](SizeInt size, RectangleFloat area, double dwell) {
-        return [=](IPatternFactory2* f, CComPtr<IUnknown>& out) {
-            CComPtr<IEelsRaster> p;
-            const HRESULT hr =
-                f->CreateEelsRaster(CreateSize(size).Get(), CreateRectangleFloat(area).Get(), dwell, &p);
-            out = p.Get();
-            return hr;
-        };
-    };
-    const std::vector<Row> rows = {
-        {"spot at x 1.5", spot(1.5, 0.5, 1e-6), u"coordinates must be in 0..1 range"},
-        {"spot at y -0.2", spot(0.5, -0.2, 1e-6), u"coordinates must be in 0..1 range"},
-        {"spot at NaN", spot(kNaN, 0.5, 1e-6), u"coordinates must be in 0..1 range"},
-        {"spot dwelling 0", spot(0.5, 0.5, 0.0), u"invalid dwelltime"},
-        {"spot dwelling NaN", spot(1.0, 0.0, kNaN), u"invalid dwelltime"},
-        {"spot dwelling forever", spot(1.0, 0.0, std::numeric_limits<double>::infinity()),
-         u"invalid dwelltime"},
-        {"eels 0 wide", eels({0, 4}, {0, 0, 1, 1}, 1e-6), u"invalid ImageSize"},
-        {"eels 0 high, area outside", eels({4, 0}, {0, 0, 2, 1}, 1e-6), u"invalid ImageSize"},
-        {"eels area right 1.5", eels({4, 4}, {0, 0, 1.5, 1}, 1e-6), u"coordinates must be in 0..1 range"},
-        {"eels area top -0.1, dwell 0", eels({4, 4}, {0, -0.1, 1, 1}, 0.0),
-         u"coordinates must be in 0..1 range"},
-        {"eels dwelling -1", eels({4, 4}, {0, 0, 1, 1}, -1.0), u"invalid dwelltime"},
-        {"bitmap min above max",
-         [](IPatternFactory2* f, CComPtr<IUnknown>& out) {
-             CComPtr<IPattern> p;
-             const HRESULT hr = f->CreateBitmapFile(CComBSTR(u"no such file.bmp"), 2e-6, 1e-6, &p);
-             out = p.Get();
-             return hr;
-         },
-         u"Invalid dwelltime"},
-    };
-    for (const Row& row : rows) {
+    for (const auto& row : rows) {
         SCOPED_TRACE(row.method);
-        CComPtr<IUnknown> created;
-        EXPECT_EQ(row.create(factory.Get(), created), E_INVALIDARG);
+        const Created created = row.create(factory);
+        EXPECT_EQ(created.hr, E_INVALIDARG);
         ExpectError(IID_IPatternFactory, row.message);
-        EXPECT_FALSE(created);
+        EXPECT_FALSE(created.object);
     }
 }
 
 // The edge values the constructions accept: both ends of [0, 1], and an EELS area that is inverted
 // (its values are each within the field).
 TEST_F(PatternFactoryTest, ConstructionsAcceptTheEndsOfTheField) {
-    CComPtr<IPatternSpot> spot;
-    ASSERT_EQ(factory->CreateSpot(Point(1.0, 0.0).Get(), 1e-6, &spot), S_OK);
-    EXPECT_EQ(ReadNumber(spot.Get(), u"Position.X"), 1.0);
-    CComPtr<IEelsRaster> eels;
-    ASSERT_EQ(
-        factory->CreateEelsRaster(CreateSize({1, 1}).Get(), Area(1.0, 1.0, 0.0, 0.0).Get(), 1e-6, &eels),
-        S_OK);
-    EXPECT_EQ(ReadNumber(eels.Get(), u"SelectedArea.Left"), 1.0);
-    EXPECT_EQ(ReadNumber(eels.Get(), u"SelectedArea.Bottom"), 0.0);
+    EXPECT_EQ(ReadNumbers(PatternMadeBy(Spot({1.0, 0.0}, 1e-6), factory)).at("Position.X"), 1.0);
+    const auto eels = ReadNumbers(PatternMadeBy(Eels({1, 1}, {1.0, 1.0, 0.0, 0.0}, 1e-6), factory));
+    EXPECT_EQ(eels.at("SelectedArea.Left"), 1.0);
+    EXPECT_EQ(eels.at("SelectedArea.Bottom"), 0.0);
 }
 
 // A bitmap given a file loads it at creation; a file the reader cannot load fails the creation.
@@ -406,16 +354,12 @@ TEST_F(PatternFactoryTest, ABitmapLoadsItsFileAtCreation) {
     const std::string file = directory.Write("three.bmp", Norvane::testing::MakeBmp(3, 2, [](int, int) {
                                                  return Norvane::testing::Bgr{128, 1, 1};
                                              }));
-    CComPtr<IPattern> bitmap;
-    ASSERT_EQ(
-        factory->CreateBitmapFile(CComBSTR(std::u16string(file.begin(), file.end())), 1e-6, 1e-6, &bitmap),
-        S_OK);
-    EXPECT_EQ(ReadText(bitmap.Get(), u"fileName"), std::u16string(file.begin(), file.end()));
-    EXPECT_EQ(ReadNumber(bitmap.Get(), u"ImageSize.Width"), 3);
-
-    CComPtr<IPattern> missing;
-    EXPECT_NE(factory->CreateBitmapFile(CComBSTR(u"/no/such/file.bmp"), 1e-6, 1e-6, &missing), S_OK);
-    EXPECT_FALSE(missing);
+    const CComPtr<IPattern> bitmap = PatternMadeBy(Bitmap(file, 1e-6, 1e-6), factory);
+    EXPECT_EQ(conformance::ReadSnapshot(bitmap).at("fileName"), "\"" + file + "\"");
+    EXPECT_EQ(ReadNumbers(bitmap).at("ImageSize.Width"), 3);
+    const Created missing = Bitmap("/no/such/file.bmp", 1e-6, 1e-6)(factory);
+    EXPECT_NE(missing.hr, S_OK);
+    EXPECT_FALSE(missing.object);
 }
 
 // Rectangle (-0.75, 0.5, 0.5, 1.75) over the default range 16384..49152 (span 32768), pitch 0.25:
@@ -425,7 +369,8 @@ TEST_F(PatternFactoryTest, ABitmapLoadsItsFileAtCreation) {
 // written as (32768, 65535).
 TEST_F(PatternFactoryTest, ARectanglePartlyOutsideTheFieldValidatesAndRendersWithItsStoredValues) {
     CComPtr<IPatternRectangle> rectangle;
-    ASSERT_EQ(factory->CreateRectangle(Area(-0.75, 0.5, 0.5, 1.75).Get(), 0.25, 0.25, 1e-6, &rectangle),
+    ASSERT_EQ(factory->CreateRectangle(CreateRectangleFloat({-0.75, 0.5, 0.5, 1.75}).Get(), 0.25, 0.25, 1e-6,
+                                       &rectangle),
               S_OK);
     const ValidationOutcome validation = ValidationOf(rectangle.Get());
     EXPECT_TRUE(validation.valid);
@@ -449,7 +394,8 @@ TEST_F(PatternFactoryTest, ARectanglePartlyOutsideTheFieldValidatesAndRendersWit
 // 1e-3 / (4095 x 2.5e-8) = 9.77, so 2^4 units, 4e-7 s.
 TEST_F(PatternFactoryTest, ARectangleRecomputesItsResolutionOnlyWhenValidated) {
     CComPtr<IPatternRectangle> rectangle;
-    ASSERT_EQ(factory->CreateRectangle(Area(0, 0, 1, 1).Get(), 0.1, 0.1, 1e-3, &rectangle), S_OK);
+    ASSERT_EQ(factory->CreateRectangle(CreateRectangleFloat({0, 0, 1, 1}).Get(), 0.1, 0.1, 1e-3, &rectangle),
+              S_OK);
     double resolution = 0.0;
     ASSERT_EQ(rectangle->GetDwellTimeResolution(&resolution), S_OK);
     EXPECT_EQ(resolution, 2.5e-8);
@@ -459,171 +405,86 @@ TEST_F(PatternFactoryTest, ARectangleRecomputesItsResolutionOnlyWhenValidated) {
 }
 
 // A stored value no setter would let through never crashes, hangs or allocates without bound: the
-// pattern reports it in Validate (and Render fails with that text), or Render refuses it.
+// pattern reports it in Validate and Render fails with that text, or it validates and Render refuses it
+// with a text of its own.
 TEST_F(PatternFactoryTest, HostileStoredValuesFailValidationOrRenderWithAClearMessage) {
-    struct Row {
-        const char* kind;
-        std::function<CComPtr<IPattern>(IPatternFactory2*)> create;
-        bool validates;            // what Validate reports
-        std::u16string validation; // its description
-        HRESULT rendered;          // what Render returns
-        std::u16string message;    // and the error's description
-    };
-    const auto rectangle = [](RectangleFloat area, double pitchX, double pitchY, double dwell) {
-        return [=](IPatternFactory2* f) {
-            CComPtr<IPatternRectangle> p;
-            EXPECT_EQ(f->CreateRectangle(CreateRectangleFloat(area).Get(), pitchX, pitchY, dwell, &p), S_OK);
-            return CComPtr<IPattern>(p.Get());
-        };
-    };
-    const auto line = [](double pitch, double dwell) {
-        return [=](IPatternFactory2* f) {
-            CComPtr<IPatternLine> p;
-            EXPECT_EQ(f->CreateLine(Point(0.1, 0.1).Get(), Point(0.9, 0.9).Get(), pitch, dwell, &p), S_OK);
-            return CComPtr<IPattern>(p.Get());
-        };
-    };
+    const auto line = [](double pitch, double dwell) { return Line({0.1, 0.1}, {0.9, 0.9}, pitch, dwell); };
     const auto circle = [](double inner, double outer, double pitchR, double pitchT) {
-        return [=](IPatternFactory2* f) {
-            CComPtr<IPatternCircle> p;
-            EXPECT_EQ(f->CreateCircle(Point(0.5, 0.5).Get(), inner, outer, pitchR, pitchT, 1e-6, &p), S_OK);
-            return CComPtr<IPattern>(p.Get());
-        };
+        return Circle({0.5, 0.5}, inner, outer, pitchR, pitchT, 1e-6);
     };
-    const auto ring = [](double radius, std::int32_t count) {
-        return [=](IPatternFactory2* f) {
-            CComPtr<IPatternCircle> p;
-            EXPECT_EQ(f->CreateCircularScanPattern(Point(0.5, 0.5).Get(), radius, count, 1e-6, &p), S_OK);
-            return CComPtr<IPattern>(p.Get());
-        };
-    };
-    const auto polygon = [](coordinate<double> apex, double pitchX, double pitchY) {
-        return [=](IPatternFactory2* f) {
-            CComPtr<IPatternPolygon> p;
-            EXPECT_EQ(f->CreatePatternPolygon(Point(0.1, 0.1).Get(), Point(0.9, 0.1).Get(),
-                                              CreateCoordinate(apex).Get(), pitchX, pitchY, 1e-6, &p),
-                      S_OK);
-            return CComPtr<IPattern>(p.Get());
-        };
-    };
-    const auto sections = [](RectangleFloat area, double pitch, double dwell) {
-        return [=](IPatternFactory2* f) {
-            CComPtr<IPatternRegularCrossSection> p;
-            EXPECT_EQ(f->CreatePatternRegularCrossSection(CreateRectangleFloat(area).Get(), pitch, pitch,
-                                                          dwell, ScanOrientation_Horizontal,
-                                                          ScanDirection_Forward, &p),
-                      S_OK);
-            return CComPtr<IPattern>(p.Get());
-        };
+    const auto polygon = [](coordinate<double> apex, double pitch) {
+        return Polygon({0.1, 0.1}, {0.9, 0.1}, apex, pitch, pitch, 1e-6);
     };
     const auto wedge = [](double pitch, std::int32_t passes, double ratio, double dwell) {
-        return [=](IPatternFactory2* f) {
-            CComPtr<IPatternMultiPassCrossSection> p;
-            EXPECT_EQ(f->CreatePatternMultiPassCrossSection(Area(0.2, 0.2, 0.6, 0.6).Get(), pitch, pitch,
-                                                            dwell, passes, ratio, ScanOrientation_Horizontal,
-                                                            ScanDirection_Forward, &p),
-                      S_OK);
-            return CComPtr<IPattern>(p.Get());
-        };
-    };
-    const auto raster = [](SizeInt size, double dwell) {
-        return [=](IPatternFactory2* f) {
-            CComPtr<IRasterScan> p;
-            EXPECT_EQ(f->CreateRaster(CreateSize(size).Get(), dwell, &p), S_OK);
-            return CComPtr<IPattern>(p.Get());
-        };
+        return Wedge({0.2, 0.2, 0.6, 0.6}, pitch, pitch, dwell, passes, ratio);
     };
     const Norvane::testing::TemporaryDirectory directory;
-    const std::string file = directory.Write("gray.bmp", Norvane::testing::MakeBmp(8, 8, [](int, int) {
+    const std::string gray = directory.Write("gray.bmp", Norvane::testing::MakeBmp(8, 8, [](int, int) {
                                                  return Norvane::testing::Bgr{128, 1, 1};
                                              }));
-    const auto bitmap = [name = std::u16string(file.begin(), file.end())](double minDwell, double maxDwell) {
-        return [=](IPatternFactory2* f) {
-            CComPtr<IPattern> p;
-            EXPECT_EQ(f->CreateBitmapFile(CComBSTR(name), minDwell, maxDwell, &p), S_OK);
-            return p;
-        };
-    };
-    const std::u16string bothDwells = u"BeginDwellTime out of range. EndDwellTime out of range. ";
-    const std::u16string invalidRaster = u"Invalid raster parameters";
-    const std::vector<Row> rows = {
-        {"rectangle, pitch 0", rectangle({0, 0, 1, 1}, 0.0, 0.0, 1e-6), false,
-         u"PitchX out of range. PitchY out of range. ", E_INVALIDARG,
-         u"PitchX out of range. PitchY out of range. "},
-        {"rectangle, pitch NaN and -0.1", rectangle({0, 0, 1, 1}, kNaN, -0.1, 1e-6), false,
-         u"PitchX out of range. PitchY out of range. ", E_INVALIDARG,
-         u"PitchX out of range. PitchY out of range. "},
-        {"rectangle, dwell NaN", rectangle({0, 0, 1, 1}, 0.1, 0.1, kNaN), false, bothDwells, E_INVALIDARG,
-         bothDwells},
-        {"rectangle, dwell -1e-6", rectangle({0, 0, 1, 1}, 0.1, 0.1, -1e-6), false, bothDwells, E_INVALIDARG,
-         bothDwells},
-        {"rectangle, inverted", rectangle({0.8, 0.8, 0.2, 0.2}, 0.1, 0.1, 1e-6), false,
-         u"Rectangle values not correct. ", E_INVALIDARG, u"Rectangle values not correct. "},
-        {"rectangle, NaN edge", rectangle({kNaN, 0, 1, 1}, 0.1, 0.1, 1e-6), false,
-         u"Rectangle values not correct. ", E_INVALIDARG, u"Rectangle values not correct. "},
-        {"line, pitch 0", line(0.0, 1e-6), false, u"Pitch out of range. ", E_INVALIDARG,
-         u"Pitch out of range. "},
-        {"line, pitch -0.1", line(-0.1, 1e-6), false, u"Pitch out of range. ", E_INVALIDARG,
-         u"Pitch out of range. "},
-        {"line, pitch NaN", line(kNaN, 1e-6), false, u"Pitch out of range. ", E_INVALIDARG,
-         u"Pitch out of range. "},
-        {"line, dwell NaN", line(0.1, kNaN), false, bothDwells, E_INVALIDARG, bothDwells},
-        {"circle, radial pitch 0", circle(0.0, 0.5, 0.0, 0.001), false, u"PitchR out of range. ",
-         E_INVALIDARG, u"PitchR out of range. "},
-        {"circle, tangential pitch NaN", circle(0.0, 0.5, 0.01, kNaN), false, u"PitchT out of range. ",
-         E_INVALIDARG, u"PitchT out of range. "},
-        {"circle, negative radii", circle(-0.5, kNaN, 0.01, 0.001), false,
-         u"InnerRadius out of range. OuterRadius out of range. ", E_INVALIDARG,
-         u"InnerRadius out of range. OuterRadius out of range. "},
+    const std::u16string pitches = u"PitchX out of range. PitchY out of range. ";
+    const std::u16string dwells = u"BeginDwellTime out of range. EndDwellTime out of range. ";
+    const std::u16string corners = u"Rectangle values not correct. ";
+    const std::u16string vertices = u"Point values not correct. ";
+    const std::u16string raster = u"Invalid raster parameters";
+    const struct {
+        const char* kind;
+        Creation create;
+        std::u16string validation; // what Validate describes; valid when "" or "OK"
+        std::u16string rendering;  // what Render reports when it differs
+    } rows[] = {
+        {"rectangle, pitch 0", Rectangle({0, 0, 1, 1}, 0.0, 0.0, 1e-6), pitches, {}},
+        {"rectangle, pitch NaN and -0.1", Rectangle({0, 0, 1, 1}, kNaN, -0.1, 1e-6), pitches, {}},
+        {"rectangle, dwell NaN", Rectangle({0, 0, 1, 1}, 0.1, 0.1, kNaN), dwells, {}},
+        {"rectangle, dwell -1e-6", Rectangle({0, 0, 1, 1}, 0.1, 0.1, -1e-6), dwells, {}},
+        {"rectangle, inverted", Rectangle({0.8, 0.8, 0.2, 0.2}, 0.1, 0.1, 1e-6), corners, {}},
+        {"rectangle, NaN edge", Rectangle({kNaN, 0, 1, 1}, 0.1, 0.1, 1e-6), corners, {}},
+        {"line, pitch 0", line(0.0, 1e-6), u"Pitch out of range. ", {}},
+        {"line, pitch -0.1", line(-0.1, 1e-6), u"Pitch out of range. ", {}},
+        {"line, pitch NaN", line(kNaN, 1e-6), u"Pitch out of range. ", {}},
+        {"line, dwell NaN", line(0.1, kNaN), dwells, {}},
+        {"circle, radial pitch 0", circle(0.0, 0.5, 0.0, 0.001), u"PitchR out of range. ", {}},
+        {"circle, tangential pitch NaN", circle(0.0, 0.5, 0.01, kNaN), u"PitchT out of range. ", {}},
+        {"circle, negative radii",
+         circle(-0.5, kNaN, 0.01, 0.001),
+         u"InnerRadius out of range. OuterRadius out of range. ",
+         {}},
         // PitchT = 0.25 x 2 pi / 0 is infinite, wider than the ring: the frame cannot be laid out.
-        {"ring of 0 points", ring(0.25, 0), true, u"", E_INVALIDARG,
-         u"PitchT exceeds the diameter of the circle"},
-        {"ring of -6 points", ring(0.25, -6), false, u"PitchT out of range. ", E_INVALIDARG,
-         u"PitchT out of range. "},
-        {"polygon, pitch 0", polygon({0.5, 0.9}, 0.0, 0.0), false,
-         u"PitchX out of range. PitchY out of range. ", E_INVALIDARG,
-         u"PitchX out of range. PitchY out of range. "},
-        {"polygon, NaN vertex", polygon({kNaN, 0.9}, 0.1, 0.1), false, u"Point values not correct. ",
-         E_INVALIDARG, u"Point values not correct. "},
+        {"ring of 0 points", Ring({0.5, 0.5}, 0.25, 0), u"", u"PitchT exceeds the diameter of the circle"},
+        {"ring of -6 points", Ring({0.5, 0.5}, 0.25, -6), u"PitchT out of range. ", {}},
+        {"polygon, pitch 0", polygon({0.5, 0.9}, 0.0), pitches, {}},
+        {"polygon, NaN vertex", polygon({kNaN, 0.9}, 0.1), vertices, {}},
         // 1e9 - 0.1 of the field is far more lines than DAC positions.
-        {"polygon, vertex far outside", polygon({0.5, 1e9}, 0.1, 0.1), false, u"Point values not correct. ",
-         E_INVALIDARG, u"Point values not correct. "},
-        {"regular cross section, pitch 0", sections({0, 0, 1, 1}, 0.0, 1e-6), true, u"OK", E_INVALIDARG,
-         u"PitchX out of range. PitchY out of range. "},
-        {"regular cross section, inverted", sections({0.8, 0.8, 0.2, 0.2}, 0.1, 1e-6), true, u"OK",
-         E_INVALIDARG, u"Rectangle values not correct. "},
-        {"multi-pass cross section, pitch 0", wedge(0.0, 1, 1.0, 1e-6), false,
-         u"PitchX out of range. PitchY out of range. ", E_INVALIDARG,
-         u"PitchX out of range. PitchY out of range. "},
-        {"multi-pass cross section, 0 passes", wedge(0.1, 0, 1.0, 1e-6), false, u"PassCount out of range. ",
-         E_INVALIDARG, u"PassCount out of range. "},
-        {"multi-pass cross section, ratio NaN", wedge(0.1, 1, kNaN, 1e-6), false, u"ScanRatio out of range. ",
-         E_INVALIDARG, u"ScanRatio out of range. "},
-        {"multi-pass cross section, dwell NaN", wedge(0.1, 1, 1.0, kNaN), false, u"DwellTime out of range. ",
-         E_INVALIDARG, u"DwellTime out of range. "},
-        {"raster, no pixels", raster({0, 512}, 1e-6), false, invalidRaster, E_INVALIDARG, invalidRaster},
-        {"raster, dwell NaN", raster({512, 512}, kNaN), false, invalidRaster, E_INVALIDARG, invalidRaster},
-        {"raster, dwell 0", raster({512, 512}, 0.0), false, invalidRaster, E_INVALIDARG, invalidRaster},
-        {"bitmap, minimum dwell NaN", bitmap(kNaN, 1e-6), false, u"MinDwellTime out of range. ", E_INVALIDARG,
-         u"MinDwellTime out of range. "},
+        {"polygon, vertex far outside", polygon({0.5, 1e9}, 0.1), vertices, {}},
+        {"regular cross section, pitch 0", Sections({0, 0, 1, 1}, 0.0, 0.0, 1e-6), u"OK", pitches},
+        {"regular cross section, inverted", Sections({0.8, 0.8, 0.2, 0.2}, 0.1, 0.1, 1e-6), u"OK", corners},
+        {"multi-pass cross section, pitch 0", wedge(0.0, 1, 1.0, 1e-6), pitches, {}},
+        {"multi-pass cross section, 0 passes", wedge(0.1, 0, 1.0, 1e-6), u"PassCount out of range. ", {}},
+        {"multi-pass cross section, ratio NaN", wedge(0.1, 1, kNaN, 1e-6), u"ScanRatio out of range. ", {}},
+        {"multi-pass cross section, dwell NaN", wedge(0.1, 1, 1.0, kNaN), u"DwellTime out of range. ", {}},
+        {"raster, no pixels", Raster({0, 512}, 1e-6), raster, {}},
+        {"raster, dwell NaN", Raster({512, 512}, kNaN), raster, {}},
+        {"raster, dwell 0", Raster({512, 512}, 0.0), raster, {}},
+        {"bitmap, minimum dwell NaN", Bitmap(gray, kNaN, 1e-6), u"MinDwellTime out of range. ", {}},
         // An infinite maximum makes the resolution infinite, coarser than either time.
-        {"bitmap, maximum dwell infinite", bitmap(1e-6, std::numeric_limits<double>::infinity()), false,
-         u"MinDwellTime out of range. MaxDwellTime out of range. ", E_INVALIDARG,
-         u"MinDwellTime out of range. MaxDwellTime out of range. "},
+        {"bitmap, maximum dwell infinite",
+         Bitmap(gray, 1e-6, kInfinity),
+         u"MinDwellTime out of range. MaxDwellTime out of range. ",
+         {}},
     };
-    for (const Row& row : rows) {
+    for (const auto& row : rows) {
         SCOPED_TRACE(row.kind);
-        const CComPtr<IPattern> pattern = row.create(factory.Get());
+        const CComPtr<IPattern> pattern = PatternMadeBy(row.create, factory);
         ASSERT_TRUE(pattern);
         const ValidationOutcome validation = ValidationOf(pattern.Get());
-        EXPECT_EQ(validation.valid, row.validates);
+        EXPECT_EQ(validation.valid, row.validation.empty() || row.validation == u"OK");
         EXPECT_EQ(validation.description, row.validation);
         CComPtr<IScanDefinition> rendered;
-        EXPECT_EQ(pattern->Render(&rendered), row.rendered);
+        EXPECT_EQ(pattern->Render(&rendered), E_INVALIDARG);
         EXPECT_FALSE(rendered);
         const auto report = Norvane::testing::TakePublishedErrorInfo();
         ASSERT_TRUE(report.has_value());
-        EXPECT_EQ(report->description, row.message);
+        EXPECT_EQ(report->description, row.rendering.empty() ? row.validation : row.rendering);
     }
 }
 

@@ -153,7 +153,7 @@ TEST(ProgramTest, ExitStatusAndOutputsOfTheBuiltProgram) {
     // The built-in example is 1001 line points plus lead-in and post-blanking.
     EXPECT_GT(Json::parse(report)["point_count"].get<int>(), 1001);
 
-    ToolTest::WriteFile(directory / "job.json", R"({"class": "CoordinateFloat", "X": 0.5})");
+    directory.Write("job.json", R"({"class": "CoordinateFloat", "X": 0.5})");
     const auto [bad, out, err] = RunProgram(directory, "render '" + directory / "job.json" + "' --points '" +
                                                            directory / "p.csv" + "'");
     EXPECT_EQ(bad, 2);
@@ -199,7 +199,7 @@ TEST(ProgramTest, RegistersListsAndUnregistersTheLibraryInTheRegistryGiven) {
     ASSERT_EQ(std::get<0>(RunProgram(directory, "unregister" + option)), 0);
     EXPECT_EQ(fieldsOf(std::get<1>(RunProgram(directory, "classes" + option)), "PatternLine").back(), "no");
 
-    ToolTest::WriteFile(directory / "registry.json", "not a registry");
+    directory.Write("registry.json", "not a registry");
     for (const char* command : {"register", "unregister", "classes"}) {
         const auto [status, out, err] = RunProgram(directory, command + option);
         EXPECT_EQ(status, 2) << command;
@@ -226,7 +226,7 @@ bool HoldsAnOutputIn(pid_t process, const ToolTest::TemporaryDirectory& director
 // the run, and neither a temporary nor a CSV may be left, nor the fifo replaced.
 TEST(ProgramTest, ARunEndedBySigtermLeavesNoTemporaryFile) {
     ToolTest::TemporaryDirectory directory;
-    ToolTest::WriteFile(directory / "job.json", ToolTest::SmallLineJob().dump());
+    directory.Write("job.json", ToolTest::SmallLineJob().dump());
     const std::string fifo = directory / "scan.fifo";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     const std::string job = directory / "job.json";

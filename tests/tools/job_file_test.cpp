@@ -3,7 +3,7 @@
 // job is refused.
 #include "tool_test_support.h"
 
-#include "conformance/conformance_support.h"
+#include "core/support/snapshot_numbers.h"
 #include "module/class_table.h"
 #include "tools/job_file.h"
 
@@ -23,17 +23,9 @@ class JobFileTest : public ::testing::Test {
     void SetUp() override { Norvane::Lumis::Scanning::RegisterComponents(); }
 };
 
-double NumberOf(const std::string& text) {
-    return text == "true" ? 1.0 : text == "false" ? 0.0 : std::stod(text);
-}
-
 // The object's readable numbers and booleans, and whether it is marked as an exclusion.
 std::map<std::string, double> Readings(IUnknown* object) {
-    std::map<std::string, double> readings;
-    for (const auto& [path, text] : conformance::ReadSnapshot(object))
-        if (text == "true" || text == "false" ||
-            text.find_first_not_of("0123456789+-.e") == std::string::npos)
-            readings[path] = NumberOf(text);
+    auto readings = Norvane::testing::ReadNumbers(object);
     if (auto shape = QueryAs<IExcludablePatternShape>(object)) {
         VARIANT_BOOL exclusion = VARIANT_FALSE;
         EXPECT_EQ(shape->get_IsExclusion(&exclusion), S_OK);

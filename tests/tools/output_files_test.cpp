@@ -41,10 +41,10 @@ void Commit(const std::string& path, const std::string& text, std::ostream& stan
 // not be. A missing directory or a target that is a directory is refused before anything is written.
 TEST(PendingFileTest, OnlyACommitReplacesARegularFileAndNothingPartialStays) {
     ToolTest::TemporaryDirectory directory;
-    ToolTest::WriteFile(directory / "scan.str", "earlier");
-    ToolTest::WriteFile(directory / "dose.png", "earlier");
+    directory.Write("scan.str", "earlier");
+    directory.Write("dose.png", "earlier");
     std::filesystem::create_directory(directory / "data");
-    ToolTest::WriteFile(directory / "data/points.csv", "earlier");
+    directory.Write("data/points.csv", "earlier");
     std::filesystem::create_symlink("data/points.csv", directory / "latest.csv");
     std::filesystem::create_symlink("data/new.csv", directory / "dangling.csv");
     const std::string longName = std::string(250, 'p') + ".csv";
@@ -108,9 +108,8 @@ TEST(PendingFileTest, AFileThatIsNotRegularIsWrittenInPlace) {
 // links that never end; distinct files pass.
 TEST(OutputTargetTest, OutputsOnOneFileOnTheJobOrThroughEndlessLinksAreRefused) {
     ToolTest::TemporaryDirectory directory;
-    const std::string job = directory / "job.json";
-    ToolTest::WriteFile(job, "{}");
-    ToolTest::WriteFile(directory / "old.csv", "");
+    const std::string job = directory.Write("job.json", "{}");
+    directory.Write("old.csv", "");
     std::filesystem::create_symlink("job.json", directory / "job-link.json");
     std::filesystem::create_hard_link(job, directory / "job-hard.json");
     std::filesystem::create_symlink("old.csv", directory / "old-link.csv");
@@ -154,7 +153,7 @@ TEST(OutputTargetTest, OutputsOnOneFileOnTheJobOrThroughEndlessLinksAreRefused) 
 // new name is created, a fifo or a pipe behind a descriptor's /proc name is written in place.
 TEST(OutputTargetTest, EachPathGoesWhereItsFileIs) {
     ToolTest::TemporaryDirectory directory;
-    ToolTest::WriteFile(directory / "old.csv", "");
+    directory.Write("old.csv", "");
     std::filesystem::create_symlink("old.csv", directory / "link.csv");
     ASSERT_EQ(mkfifo((directory / "scan.fifo").c_str(), 0600), 0);
     int pipeEnds[2];
@@ -193,9 +192,9 @@ TEST(RemovalOnSignalTest, AnInterruptedProcessLeavesNoRegisteredFile) {
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            ToolTest::WriteFile(released, "");
+            directory.Write("released", "");
             { const RemovalOnSignal removal(released); }
-            ToolTest::WriteFile(registered, "");
+            directory.Write("registered", "");
             const RemovalOnSignal removal(registered);
             std::raise(number);
             _exit(0);

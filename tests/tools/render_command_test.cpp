@@ -34,7 +34,7 @@ class RenderCommandTest : public ::testing::Test {
     void SetUp() override { Norvane::Lumis::Scanning::RegisterComponents(); }
 
     RenderOptions WithJob(const Json& job, bool everyOutput = false) {
-        ToolTest::WriteFile(directory / "job.json", job.dump());
+        directory.Write("job.json", job.dump());
         RenderOptions options;
         options.jobPath = directory / "job.json";
         if (everyOutput) {
