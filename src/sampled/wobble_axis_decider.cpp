@@ -17,7 +17,7 @@ namespace {
 
 constexpr double kTwoPi = 2.0 * 3.141592653589793;
 constexpr double kFullScale = 65535.0;
-constexpr std::int32_t kCentre = 32768;
+constexpr std::uint16_t kCentre = 32768;
 constexpr double kUnitRoundoff = 0x1p-53;
 // An absolute allowance for roundings in the subnormal range, far above what they can add.
 constexpr double kTinyError = 0x1p-1000;
@@ -33,6 +33,7 @@ constexpr double kPiOver2Mid = 0x1.0b4611a600000p-34;
 constexpr double kPiOver2Lo = 0x1.3198a2e037073p-69;
 // Adding and subtracting 1.5 * 2^52 rounds a double below 2^51 to the nearest whole number.
 constexpr double kRoundShift = 0x1.8p52;
+constexpr std::uint64_t kSignBit = 1ULL << 63U;
 
 // A bound on |fast sine - sin| and |fast cosine - cos| over the fast range, about nine times what its
 // parts add up to: the reduction (4e-16), the Taylor polynomials' remainders on |r| <= pi / 4
@@ -103,69 +104,97 @@ template <class D, class B>
     cosine = std::bit_cast<D>(std::bit_cast<B>(odd ? sineOfR : cosineOfR) ^ (((quadrant + 1U) & 2U) << 62U));
 }
 
-// The DAC value of w = (sine * amplitude + 0.5) * 65535 + 0.5 in every lane, or kUndecidedDac where a w
-// less than margin away rounds differently. w is held within 0.5 .. 65535.5 first: that keeps the value
-// within the field, and as margin is below 0.5, a held w at either end still decides (every w below
-// 1 - margin gives 0, every w above 65535 + margin gives 65535). Truncation is floor for w >= 0.
-template <class D, class I>
-[[gnu::always_inline]] inline I DecidedDacs(const D& sine, double amplitude, double margin) {
+// The DAC value of w = (sine * amplitude + 0.5) * 65535 + 0.5 in the low 16 bits of every lane, with
+// undecided all ones where a w less than margin away rounds differently (no margin below 0.5 does at
+// a w held at 0.5 or 65535.5: every w below 1 - margin gives 0, every w above 65535 + margin 65535).
+// The held w plus 1.5 * 2^52 carries its nearest whole number n in its low bits; floor is n, or n - 1
+// where w lies below n, and the value is decided where n lies farther than margin from w.
+template <class D, class B>
+[[gnu::always_inline]] inline B DacBits(const D& sine, double amplitude, double margin, B& undecided) {
     const D w = (sine * amplitude + 0.5) * kFullScale + 0.5;
     const D low = D{} + 0.5;
     const D high = D{} + (kFullScale + 0.5);
     const D held = w < low ? low : (w > high ? high : w);
-    const I whole = __builtin_convertvector(held, I);
-    const D fraction = held - __builtin_convertvector(whole, D);
-    const I decided = __builtin_convertvector((fraction > margin) & (fraction < 1.0 - margin), I);
-    return (whole & decided) | ~decided;
+    const D shifted = held + kRoundShift;
+    const D offset = held - (shifted - kRoundShift);
+    const B below = std::bit_cast<B>(offset < 0.0);
+    const B distance = std::bit_cast<B>(offset) & ~(B{} + kSignBit);
+    undecided = std::bit_cast<B>(std::bit_cast<D>(distance) <= margin);
+    return (std::bit_cast<B>(shifted) + below) & 0xFFFFU;
 }
 
-// What the rotation of one block needs besides the axis.
-struct RotationBlock {
-    std::size_t first;
-    double dwellTime;
-    WobbleAxisValues axis;
-    double stepSine;
-    double stepCosine;
-    double margin;
-};
-
-// The DAC values of a whole block: lane l starts at the fast sine and cosine of sample first + l and
-// turns by N samples' angle per step. Lanes whose start argument is outside the fast range (only ever
-// samples past the caller's count) start from 0 and are never used.
-template <std::size_t N>
-[[gnu::always_inline]] inline void DecideByRotation(const RotationBlock& block, std::int32_t* dacs) {
-    using D = typename Vectors<N>::Double;
-    using B = typename Vectors<N>::Bits;
-    using I = typename Vectors<N>::Int;
+// Lane l of a block's first step holds the fast sine and cosine of sample first + l. Lanes whose
+// argument is outside the fast range (only ever samples past the turn's count) start from 0.
+template <class D, class B, std::size_t N>
+[[gnu::always_inline]] inline void StartLanes(const WobbleAxisTurn& turn, D& sine, D& cosine) {
     D lanes{};
     for (std::size_t lane = 0; lane < N; ++lane)
         lanes[lane] = static_cast<double>(lane);
     // The same roundings, in the same order, as the argument std::sin is evaluated at.
-    const D t = (static_cast<double>(block.first) + lanes) * block.dwellTime;
-    const D a = t * block.axis.frequency * kTwoPi + block.axis.phase;
-    const B magnitude = std::bit_cast<B>(a) & ~(B{} + (1ULL << 63U));
+    const D t = (static_cast<double>(turn.first) + lanes) * turn.dwellTime;
+    const D a = t * turn.axis.frequency * kTwoPi + turn.axis.phase;
+    const B magnitude = std::bit_cast<B>(a) & ~(B{} + kSignBit);
     const B inRange = std::bit_cast<B>(std::bit_cast<D>(magnitude) <= kFastSineLimit);
-    D sine;
-    D cosine;
     FastSineCosine<D, B>(std::bit_cast<D>(std::bit_cast<B>(a) & inRange), sine, cosine);
-    for (std::size_t j = 0; j < kWobbleBlockSamples; j += N) {
-        const I decided = DecidedDacs<D, I>(sine, block.axis.amplitude, block.margin);
-        std::memcpy(dacs + j, &decided, sizeof decided);
-        const D turnedSine = sine * block.stepCosine + cosine * block.stepSine;
-        cosine = cosine * block.stepCosine - sine * block.stepSine;
-        sine = turnedSine;
-    }
 }
 
-void DecideByRotationInPairs(const RotationBlock& block, std::int32_t* dacs) {
-    DecideByRotation<2>(block, dacs);
+// Turns (sine, cosine) of every lane by the step angle.
+template <class D>
+[[gnu::always_inline]] inline void TurnLanes(const WobbleAxisTurn& turn, D& sine, D& cosine) {
+    const D turnedSine = sine * turn.stepCosine + cosine * turn.stepSine;
+    cosine = cosine * turn.stepCosine - sine * turn.stepSine;
+    sine = turnedSine;
+}
+
+// A record with its axes' DAC values in place, N at a time: one tick, the acquire flag and the marks.
+// The turns are copies, so that the compiler keeps their values in registers instead of reading them
+// again after every store of records.
+template <std::size_t N>
+[[gnu::always_inline]] inline bool WriteTurned(const WobbleAxisTurn x, const WobbleAxisTurn y,
+                                               PatternPoint* records) {
+    using D = typename Vectors<N>::Double;
+    using B = typename Vectors<N>::Bits;
+    D xSine;
+    D xCosine;
+    D ySine;
+    D yCosine;
+    StartLanes<D, B, N>(x, xSine, xCosine);
+    StartLanes<D, B, N>(y, ySine, yCosine);
+    const B fixed = B{} + std::bit_cast<std::uint64_t>(MakePoint(0, 0, 1, PointFlag_Acquire));
+    B marks{};
+    for (std::size_t j = 0; j < kWobbleBlockSamples; j += N) {
+        B undecidedX;
+        B undecidedY;
+        const B dacX = DacBits<D, B>(xSine, x.axis.amplitude, x.margin, undecidedX);
+        const B dacY = DacBits<D, B>(ySine, y.axis.amplitude, y.margin, undecidedY);
+        const B mark = ((undecidedX & kUndecidedX) | (undecidedY & kUndecidedY)) << 56U;
+        const B record = dacX | (dacY << 16U) | fixed | mark;
+        std::memcpy(records + j, &record, sizeof record);
+        marks |= mark;
+        TurnLanes(x, xSine, xCosine);
+        TurnLanes(y, ySine, yCosine);
+    }
+    std::uint64_t any = 0;
+    for (std::size_t lane = 0; lane < N; ++lane)
+        any |= marks[lane];
+    return any != 0;
+}
+
+bool WriteTurnedInPairs(const WobbleAxisTurn& x, const WobbleAxisTurn& y, PatternPoint* records) {
+    return WriteTurned<2>(x, y, records);
 }
 
 #if defined(__x86_64__)
-[[gnu::target("avx2")]] void DecideByRotationInFours(const RotationBlock& block, std::int32_t* dacs) {
-    DecideByRotation<4>(block, dacs);
+[[gnu::target("avx2")]] bool WriteTurnedInFours(const WobbleAxisTurn& x, const WobbleAxisTurn& y,
+                                                PatternPoint* records) {
+    return WriteTurned<4>(x, y, records);
 }
 #endif
+
+// A turn that stands still at sine 0 with the given margin.
+WobbleAxisTurn StillTurn(std::size_t first, double margin) {
+    return {first, 0.0, {}, 0.0, 1.0, margin};
+}
 
 std::size_t KernelLanes(WobbleKernel kernel) {
 #if defined(__x86_64__)
@@ -204,31 +233,21 @@ std::uint16_t DacOf(double v) {
 } // namespace
 
 WobbleAxisDecider::WobbleAxisDecider(const WobbleAxisValues& axis, double dwellTime, WobbleKernel kernel)
-    : axis_(axis), dwellTime_(dwellTime), kernel_(kernel), lanes_(KernelLanes(kernel)),
+    : axis_(axis), dwellTime_(dwellTime), lanes_(KernelLanes(kernel)),
       stepSine_(std::sin(static_cast<double>(lanes_) * dwellTime * axis.frequency * kTwoPi)),
       stepCosine_(std::cos(static_cast<double>(lanes_) * dwellTime * axis.frequency * kTwoPi)),
       rotationError_(RotationError(static_cast<double>(lanes_) * dwellTime * axis.frequency * kTwoPi,
                                    kWobbleBlockSamples / lanes_ - 1)) {}
 
-// Without amplitude every v is 0.5 (sin * 0 is a signed zero) or not a number: the centre either way.
-void WobbleAxisDecider::DecideBlock(std::size_t first, std::size_t count, WobbleBlockDacs& dacs) const {
-    if (axis_.amplitude == 0.0) {
-        std::fill_n(dacs.begin(), count, kCentre);
-        return;
-    }
+// Without amplitude every v is 0.5 (sin * 0 is a signed zero) or not a number: the centre either way,
+// which a still turn without amplitude gives.
+WobbleAxisTurn WobbleAxisDecider::TurnFor(std::size_t first, std::size_t count) const {
+    if (axis_.amplitude == 0.0)
+        return StillTurn(first, kDecidesAll);
     const double margin = RotationMargin(first, first + count - 1);
-    if (margin < 0.0) {
-        DecideExactly(first, count, dacs);
-        return;
-    }
-    const RotationBlock block{first, dwellTime_, axis_, stepSine_, stepCosine_, margin};
-#if defined(__x86_64__)
-    if (kernel_ == WobbleKernel::Fours) {
-        DecideByRotationInFours(block, dacs.data());
-        return;
-    }
-#endif
-    DecideByRotationInPairs(block, dacs.data());
+    if (margin < 0.0)
+        return StillTurn(first, kDecidesNone);
+    return {first, dwellTime_, axis_, stepSine_, stepCosine_, margin};
 }
 
 std::uint16_t WobbleAxisDecider::ExactDac(std::size_t i) const {
@@ -259,9 +278,15 @@ double WobbleAxisDecider::RotationMargin(std::size_t first, std::size_t last) co
     return margin <= kWidestMargin ? margin : -1.0;
 }
 
-void WobbleAxisDecider::DecideExactly(std::size_t first, std::size_t count, WobbleBlockDacs& dacs) const {
-    for (std::size_t j = 0; j < count; ++j)
-        dacs[j] = ExactDac(first + j);
+bool WriteTurnedRecords(const WobbleAxisTurn& x, const WobbleAxisTurn& y, WobbleKernel kernel,
+                        PatternPoint* records) {
+#if defined(__x86_64__)
+    if (kernel == WobbleKernel::Fours)
+        return WriteTurnedInFours(x, y, records);
+#else
+    static_cast<void>(kernel);
+#endif
+    return WriteTurnedInPairs(x, y, records);
 }
 
 } // namespace Norvane::Lumis::Scanning

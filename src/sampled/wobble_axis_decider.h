@@ -10,7 +10,6 @@
 
 #include "sampled/wobble_generator.h"
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -18,31 +17,44 @@ namespace Norvane::Lumis::Scanning {
 
 constexpr std::size_t kWobbleBlockSamples = 256;
 
-// The DAC values of one block of samples; kUndecidedDac marks those ExactDac must give.
-using WobbleBlockDacs = std::array<std::int32_t, kWobbleBlockSamples>;
-constexpr std::int32_t kUndecidedDac = -1;
+// The turning of one axis's sines over one block: where its lanes start, the step, and the w margin within
+// which a turned sine decides nothing. A margin of kDecidesAll (with no amplitude) decides every sample,
+// one of kDecidesNone leaves every sample to ExactDac.
+struct WobbleAxisTurn {
+    std::size_t first;
+    double dwellTime;
+    WobbleAxisValues axis;
+    double stepSine;
+    double stepCosine;
+    double margin;
+};
+
+constexpr double kDecidesAll = -1.0;
+constexpr double kDecidesNone = 1.0;
+
+// The reserved byte of a record WriteTurnedRecords leaves for ExactDac: which of its axes to evaluate.
+constexpr std::uint8_t kUndecidedX = 1;
+constexpr std::uint8_t kUndecidedY = 2;
 
 class WobbleAxisDecider {
   public:
     WobbleAxisDecider(const WobbleAxisValues& axis, double dwellTime, WobbleKernel kernel);
 
-    // Fills dacs[0 .. count) for the samples first .. first + count - 1 (count at most
-    // kWobbleBlockSamples); entries from count on are left unspecified.
-    void DecideBlock(std::size_t first, std::size_t count, WobbleBlockDacs& dacs) const;
+    // The turning of the samples first .. first + count - 1 (count at least 1); samples past them in the
+    // block are computed and have no meaning.
+    WobbleAxisTurn TurnFor(std::size_t first, std::size_t count) const;
 
     // The DAC value of sample i evaluated with std::sin.
     std::uint16_t ExactDac(std::size_t i) const;
 
   private:
     double Argument(std::size_t i) const;
-    // The w = v * 65535 + 0.5 margin within which the rotated sines of the samples first .. last
-    // decide nothing, or a negative value where the rotation cannot serve them.
+    // The w margin of the rotated sines of the samples first .. last, or a negative value where the
+    // rotation cannot serve them.
     double RotationMargin(std::size_t first, std::size_t last) const;
-    void DecideExactly(std::size_t first, std::size_t count, WobbleBlockDacs& dacs) const;
 
     WobbleAxisValues axis_;
     double dwellTime_;
-    WobbleKernel kernel_;
     std::size_t lanes_;
     double stepSine_;
     double stepCosine_;
@@ -50,5 +62,12 @@ class WobbleAxisDecider {
     // negative value when the step angle is too large (or not a number) for a useful bound.
     double rotationError_;
 };
+
+// Writes the kWobbleBlockSamples records from sample x.first (the same first in y): both axes' decided
+// DAC values, one tick, the acquire flag, and kUndecidedX / kUndecidedY in the reserved byte of every
+// record whose axis the turned sine leaves undecided. Returns whether any record carries such a mark.
+// kernel is the one both turns were made for.
+bool WriteTurnedRecords(const WobbleAxisTurn& x, const WobbleAxisTurn& y, WobbleKernel kernel,
+                        PatternPoint* records);
 
 } // namespace Norvane::Lumis::Scanning
