@@ -27,10 +27,19 @@ struct WobbleValues {
     WobbleAxisValues y;
 };
 
+// How many samples the vector arithmetic carries at a time: two in the 128-bit registers every x86-64
+// processor has, four in the 256-bit registers of processors with AVX2. Both give the same points.
+enum class WobbleKernel { Pairs, Fours };
+
+// Fours where the processor offers AVX2, else Pairs (checked once).
+WobbleKernel FastestWobbleKernel();
+
 // Writes the samples of values into points, one per point from t = 0. Each axis lands on
 // floor(v * 65535 + 0.5) held within 0..65535, so amplitudes above 0.5 flatten on the field's edges
 // instead of wrapping; a v that is not a number (from an infinite or NaN amplitude, frequency or phase)
-// parks the beam at the centre, 32768, where an axis without amplitude is.
-void WriteWobblePoints(std::span<PatternPoint> points, const WobbleValues& values);
+// parks the beam at the centre, 32768, where an axis without amplitude is. Every point is the one the
+// plain formula gives with std::sin, whichever the kernel.
+void WriteWobblePoints(std::span<PatternPoint> points, const WobbleValues& values,
+                       WobbleKernel kernel = FastestWobbleKernel());
 
 } // namespace Norvane::Lumis::Scanning

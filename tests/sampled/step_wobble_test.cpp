@@ -304,20 +304,32 @@ std::uint16_t PlainDac(const WobbleAxisValues& axis, double t) {
     return dac <= 0.0 ? 0 : dac >= 65535.0 ? 65535 : static_cast<std::uint16_t>(dac);
 }
 
+// Both kernels where the processor has them: they must give the same points.
+std::vector<WobbleKernel> WobbleKernels() {
+    if (FastestWobbleKernel() == WobbleKernel::Fours)
+        return {WobbleKernel::Pairs, WobbleKernel::Fours};
+    return {WobbleKernel::Pairs};
+}
+
 void ExpectPlainFormula(const WobbleValues& values) {
-    std::vector<PatternPoint> points(static_cast<std::size_t>(values.count));
-    WriteWobblePoints(points, values);
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        const double t = static_cast<double>(i) * values.dwellTime;
-        ASSERT_EQ(points[i], MakePoint(PlainDac(values.x, t), PlainDac(values.y, t), 1, PointFlag_Acquire))
-            << "sample " << i << " A " << values.x.amplitude << " f " << values.x.frequency << " p "
-            << values.x.phase << " dwell " << values.dwellTime;
+    for (const WobbleKernel kernel : WobbleKernels()) {
+        std::vector<PatternPoint> points(static_cast<std::size_t>(values.count));
+        WriteWobblePoints(points, values, kernel);
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            const double t = static_cast<double>(i) * values.dwellTime;
+            ASSERT_EQ(points[i],
+                      MakePoint(PlainDac(values.x, t), PlainDac(values.y, t), 1, PointFlag_Acquire))
+                << "sample " << i << " of " << values.count << " A " << values.x.amplitude << " f "
+                << values.x.frequency << " p " << values.x.phase << " dwell " << values.dwellTime
+                << " kernel " << static_cast<int>(kernel);
+        }
     }
 }
 
 // Seeded random figures: amplitudes from 1e-6 to 2 (beyond 0.5 they clamp), frequencies from 1e-3 Hz to
 // 1 GHz and dwell times from 1 ns to 10 ms, so that arguments run from near zero to far beyond 2^20
-// radians, where the fast sine must hand over to std::sin.
+// radians, where the fast sine must hand over to std::sin, and the angle between samples from about
+// 1e-14 to far beyond a turn. Counts from 1 to 3000 end blocks at every lane.
 TEST(WobbleGeneratorTest, RandomFiguresMatchThePlainFormula) {
     std::mt19937_64 random(20261208);
     std::uniform_real_distribution<double> exponent(0.0, 1.0);
@@ -331,9 +343,33 @@ TEST(WobbleGeneratorTest, RandomFiguresMatchThePlainFormula) {
     };
     for (int figure = 0; figure < 200; ++figure) {
         const double dwellTime = logUniform(1e-9, 1e-2);
+        const auto count = static_cast<std::int32_t>(logUniform(1.0, 3000.0));
         const WobbleAxisValues x = axis();
-        ExpectPlainFormula({.dwellTime = dwellTime, .count = 4000, .x = x, .y = axis()});
+        ExpectPlainFormula({.dwellTime = dwellTime, .count = count, .x = x, .y = axis()});
     }
+}
+
+// Figures at the edges of what the fast values serve: arguments that reach 2^20 radians (1048576) within
+// the list, steps of many turns per sample, dwell times and frequencies so small that the products are
+// subnormal, and figures that pass both ends of the field.
+TEST(WobbleGeneratorTest, FiguresAtTheEdgesOfTheFastRangeMatchThePlainFormula) {
+    const WobbleValues cases[] = {
+        // 2 pi * 3e3 * 1e-4 * i reaches 2^20 at i = 556,000: the last blocks hand over to std::sin.
+        {.dwellTime = 1e-4, .count = 600'000, .x = {0.5, 3e3, 0.0}, .y = {0.4, 2.9e3, -1.0}},
+        // Phases near +-2^20 put every argument near the limit, either side.
+        {.dwellTime = 1e-6, .count = 3000, .x = {0.45, 1e3, 1048575.0}, .y = {0.45, -1e3, -1048570.0}},
+        // About 2.5e5 radians per sample, 1e6 per step of four: the step angle's own rounding counts.
+        {.dwellTime = 1e-6, .count = 3000, .x = {0.3, 4e10, 0.0}, .y = {0.3, 3.9e10, 0.25}},
+        // A turn and a bit per sample.
+        {.dwellTime = 1e-3, .count = 3000, .x = {0.5, 1000.0001, 0.0}, .y = {0.25, 999.9999, 3.0}},
+        // Subnormal and tiny dwell times, tiny and huge frequencies.
+        {.dwellTime = 4.9e-324, .count = 1000, .x = {0.5, 1e300, 0.1}, .y = {0.5, 1e-300, 0.2}},
+        {.dwellTime = 1e-300, .count = 1000, .x = {0.5, 1e295, 0.0}, .y = {0.5, 1e-20, 1.0}},
+        // Amplitudes past the field's edges flatten on them.
+        {.dwellTime = 1e-4, .count = 3000, .x = {0.75, 37.0, 0.0}, .y = {-3.0, 11.0, 0.5}},
+    };
+    for (const WobbleValues& values : cases)
+        ExpectPlainFormula(values);
 }
 
 // Phases whose value lands on a rounding boundary of the DAC: v = (n - 0.5) / 65535 puts v * 65535 + 0.5
@@ -354,6 +390,41 @@ TEST(WobbleGeneratorTest, ValuesOnRoundingBoundariesMatchThePlainFormula) {
                 for (int step = 0; step <= 80; ++step, phase = std::nextafter(phase, kInf))
                     ExpectPlainFormula(
                         {.count = 1, .x = {amplitude, 0.0, phase}, .y = {amplitude, 0.0, kPi - phase}});
+            }
+        }
+    }
+}
+
+// x moved by the given number of units in the last place (down for a negative count).
+double UnitsAway(double x, int units) {
+    for (int unit = 0; unit < std::abs(units); ++unit)
+        x = std::nextafter(x, units < 0 ? -kInf : kInf);
+    return x;
+}
+
+// The same boundaries met by a late sample of a block, whose value comes from turning the block's first
+// sines through many steps: the phase puts sample i's argument i * 1e-4 * 1000 * 2 pi + phase on the
+// boundary's asin, then walks across it three units in the last place at a time, 120 either side (a unit
+// of a phase near -160 is about 3e-14; the error bound there is some twenty of them, so the walk passes
+// samples the fast values leave to std::sin and samples they decide just outside the bound). Samples 127
+// and 255 are the last of their lane in pairs and in fours, 200 lies between.
+TEST(WobbleGeneratorTest, LateSamplesOfABlockOnRoundingBoundariesMatchThePlainFormula) {
+    constexpr double kDwell = 1e-4;
+    constexpr double kFrequency = 1000.0;
+    for (const double amplitude : {0.5, 0.07}) {
+        for (double n = 1.0; n <= 65535.0; n += 1009.0) {
+            const double s = ((n - 0.5) / 65535.0 - 0.5) / amplitude;
+            if (std::fabs(s) > 1.0)
+                continue;
+            for (const std::int32_t sample : {127, 200, 255}) {
+                const double angle = static_cast<double>(sample) * kDwell * kFrequency * (2.0 * kPi);
+                for (int units = -120; units <= 120; units += 3) {
+                    const double phase = UnitsAway(std::asin(s) - angle, units);
+                    ExpectPlainFormula({.dwellTime = kDwell,
+                                        .count = sample + 1,
+                                        .x = {amplitude, kFrequency, phase},
+                                        .y = {-amplitude, kFrequency, phase}});
+                }
             }
         }
     }
