@@ -425,13 +425,14 @@ TEST_P(PatternConformance, InvalidPatternsRefuseRenderingAndLoopTimeWithTheirDes
                 CComVariant result;
                 EXPECT_EQ(member.invoke(described.pointer.Get(), nullptr, &result).hr, E_INVALIDARG);
                 const std::u16string description = TakePublishedErrorInfo().value().description;
-                if (c.effectiveLoopTimeValidates)
+                if (c.effectiveLoopTimeValidates) {
                     EXPECT_EQ(description, c.invalidDescription);
+                }
             }
 }
 
-// Updates are counted in the pattern's points as a 32-bit count: an interval of 0 asks for none, one of
-// 1e300 s saturates at 2^32 - 1 instead of wrapping. Without the gate pulse there are no idle ticks.
+// Updates are counted in the pattern's points as a 32-bit count: an interval of 0 or less asks for none,
+// one of 1e300 s saturates at 2^32 - 1 instead of wrapping. Without the gate pulse there are no idle ticks.
 TEST_P(PatternConformance, UpdatePointsSaturateAndNoGatePulseMeansNoIdleTicks) {
     const PatternCase& c = GetParam();
     const auto rendered = [&](const char* keys) {
@@ -445,6 +446,7 @@ TEST_P(PatternConformance, UpdatePointsSaturateAndNoGatePulseMeansNoIdleTicks) {
     if (!c.countsUpdatePoints)
         GTEST_SKIP() << "its interval sets its point count";
     EXPECT_EQ(rendered(R"({"AcquisitionUpdateInterval": 0})").acquisitionUpdatePoints, 0u);
+    EXPECT_EQ(rendered(R"({"AcquisitionUpdateInterval": -1})").acquisitionUpdatePoints, 0u);
     EXPECT_EQ(rendered(R"({"AcquisitionUpdateInterval": 1e300})").acquisitionUpdatePoints, 4294967295u);
 }
 

@@ -56,7 +56,6 @@ const DefinitionCase kDefinitions[] = {
     {"PatternStep", StepWithInterval("0.016666666666666666"), 0, 666666, ScanSynchronizationSource_MainsLock},
     {"PatternStep", StepWithInterval("1e-3"), 0, 40000, ScanSynchronizationSource_MainsLock},
     {"PatternStep", StepWithInterval("1e-8"), 0, 0, ScanSynchronizationSource_MainsLock},
-    {"PatternStep", StepWithInterval("-1"), 0, 0, ScanSynchronizationSource_MainsLock},
     // The wobble's tick is its DwellTime.
     {"PatternWobble", WobbleWith("1", "1e-3"), 0, 1000, ScanSynchronizationSource_External},
     {"PatternWobble", WobbleWith("1e-5", "4e-4"), 0, 0, ScanSynchronizationSource_External},
