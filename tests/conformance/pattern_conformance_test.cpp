@@ -156,7 +156,8 @@ const PatternCase kPatterns[] = {
      155, 5, R"({"ScanStrategy": {"ScanType": 2}})", u"Invalid raster parameters",
      u"Raster parameters are valid"},
     // 4 x 3 pixels: every row is a lead-in point and 4 pixels, each split into its acquiring ticks and a
-    // one-tick point that does not acquire: 3 x (1 + 4 x 2) = 27 points in 3 sub patterns.
+    // one-tick point that does not acquire: 3 x (1 + 4 x 2) = 27 points in 3 sub patterns. The loop time
+    // counts the lead-in once per row: (4 + 1) x 3 x 1 us.
     {.name = "EelsRaster",
      .job = R"({"ImageSize": [4, 3], "DwellTime": 1e-6, "EnableGatePulse": true, "GatePulseIdleTime": 2e-5,
                 "AcqEnableWhileWaiting": false, "ScanAlignmentsY": {"Range": [100, 2000], "SlewRate": 5e9}})",

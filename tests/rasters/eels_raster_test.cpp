@@ -38,13 +38,6 @@ TEST_F(EelsRasterTest, DefaultRasterMarksEveryPixelForTheDetector) {
     EXPECT_EQ(rendering.acquisitionUpdatePoints, 16U); // floor((1/60) / 1 ms)
 }
 
-// (4 + 1) × 3 × 1 µs: the lead-in point counts once per row.
-TEST_F(EelsRasterTest, LoopTimeCountsTheLeadInOncePerRow) {
-    double loopTime = 0.0;
-    ASSERT_EQ(Eels(R"({"ImageSize": [4, 3], "DwellTime": 1e-6})")->GetLoopTime(&loopTime), S_OK);
-    EXPECT_DOUBLE_EQ(loopTime, 15e-6);
-}
-
 // W = 2 over 16384..49152 (step 16384): lead-in at 8192, pixels at 24576 and 40960. At 1 µs (D = 40) each
 // pixel splits into 39 acquiring ticks and a one-tick sync point; at 25 ns (D = 1) there is nothing to split.
 TEST_F(EelsRasterTest, AcquireOnlyWhileNotWaitingSplitsPixelsOfTwoTicksOrMore) {
