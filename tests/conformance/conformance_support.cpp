@@ -1,5 +1,6 @@
 #include "conformance/conformance_support.h"
 
+#include "common/job_object.h"
 #include "comtypes/comtypes_registration.h"
 #include "dwellmap/dwellmap_registration.h"
 #include "imaging/imaging_registration.h"
@@ -7,7 +8,6 @@
 #include "platform/class_info.h"
 #include "platform/enum_variant.h"
 #include "platform/error_info.h"
-#include "tools/job_file.h"
 
 #include <beamweaver/exclusion.h>
 #include <beamweaver/pattern.h>
@@ -169,10 +169,7 @@ std::vector<std::string> DifferingProperties(const Snapshot& a, const Snapshot& 
 }
 
 CComPtr<IDispatch> BuildObject(const std::string& className, const std::string& job) {
-    using Norvane::Lumis::Scanning::Tool::Json;
-    Json full = Json::object({{"class", className}});
-    full.update(Json::parse(job));
-    return Norvane::Lumis::Scanning::Tool::ApplyJob(full).object;
+    return Norvane::testing::FromJob(className, job);
 }
 
 } // namespace conformance

@@ -34,8 +34,8 @@ struct PatternCase {
     std::int32_t subPatterns;
     // Makes a default object invalid; Validate then reports `invalidDescription`. Null for a class whose
     // every settable value renders.
-    const char* invalidJob;
-    const char16_t* invalidDescription;
+    const char* invalidJob = nullptr;
+    const char16_t* invalidDescription = u"";
     // What Validate describes a valid default object with.
     const char16_t* validDescription = u"";
     // Properties Clone and CopyTo leave at the target's own value.
@@ -54,27 +54,34 @@ struct PatternCase {
     double loopsPlayed = 1.0;
     // Set for a class whose default object has nothing to validate yet: its Validate fails with this.
     const char16_t* freshValidationError = nullptr;
+    // Whether GetEffectiveLoopTime (where the class has it) fails with the validation description, not only
+    // with E_INVALIDARG; false for a class that reports the problems of the lines it builds instead.
+    bool effectiveLoopTimeValidates = true;
+    // False for the spot, whose AcquisitionUpdateInterval sets how many points it renders.
+    bool countsUpdatePoints = true;
 };
 
 const PatternCase kPatterns[] = {
     // |End - Begin| = sqrt(0.6^2 + 0.7^2) = 0.922 at pitch 0.05: trunc(18.44) + 1 = 19 points, twice with
-    // the return pass, plus pre-blanking, asymmetry and post-blanking points: 41.
+    // the return pass, plus pre-blanking, asymmetry and post-blanking points: 41. A 2e-6 s target is coarser
+    // than any dwell needs, so it becomes the tick: a 3e-6 s dwell still passes, 1e-6 s does not.
     {"PatternLine",
      R"({"Begin": [0.1, 0.2], "End": [0.7, 0.9], "BeginDwellTime": 2e-6, "EndDwellTime": 5e-6, "Pitch": 0.05,
          "ScanDirection": 1, "TransformationMatrix": [0.9, 0.1, 0.02, -0.1, 0.9, 0.03], "MultiPass": 1,
          "AcquisitionUpdateInterval": 0.5, "EnableGatePulse": true, "ScanSynchronizationSource": 1,
          "RenderingProperties": {"PreBlankingTime": 3e-6}})",
-     41, 1, R"({"RenderingProperties": {"TargetDwellTimeResolution": 2e-6}})",
-     u"BeginDwellTime out of range. EndDwellTime out of range. "},
+     41, 1, R"({"RenderingProperties": {"TargetDwellTimeResolution": 2e-6}, "EndDwellTime": 3e-6})",
+     u"BeginDwellTime out of range. "},
     // Width and height 0.5 = 16384 DAC at pitch 0.1 (3276 DAC): trunc(16384 / 3276) + 1 = 6 per axis, 36
-    // points, plus the three lead-in and lead-out points: 39.
+    // points, plus the three lead-in and lead-out points: 39. Pitch 1e-5 of the 32768 span is 0.33 DAC steps.
     {"PatternRectangle",
      R"({"Rectangle": [0.1, 0.2, 0.6, 0.7], "BeginDwellTime": 2e-6, "EndDwellTime": 4e-6,
          "ScanStrategy": {"PitchX": 0.1, "PitchY": 0.1, "ScanType": 1},
          "TransformationMatrix": [0.9, 0.1, 0.02, -0.1, 0.9, 0.03], "AcquisitionUpdateInterval": 0.5,
          "EnableGatePulse": true, "RenderingProperties": {"PostBlankingTime": 3e-6}})",
-     39, 1, R"({"RenderingProperties": {"TargetDwellTimeResolution": 2e-6}})",
-     u"BeginDwellTime out of range. EndDwellTime out of range. "},
+     39, 1, R"({"RenderingProperties": {"TargetDwellTimeResolution": 2e-6},
+                "ScanStrategy": {"PitchX": 1e-5, "PitchY": 1e-5}})",
+     u"BeginDwellTime out of range. EndDwellTime out of range. PitchX out of range. PitchY out of range. "},
     // One ring of radius 0.3 at pitch 0.1: 2 pi / (2 asin(1/6)) = 18.8, so 19 angles and 20 points, plus
     // three lead-in and lead-out points: 23.
     {"PatternCircle",
@@ -118,8 +125,6 @@ const PatternCase kPatterns[] = {
                 "RenderingProperties": {"PatternAlignmentsX": {"Range": [8192, 57344]}}})",
      .points = 82,
      .subPatterns = 4,
-     .invalidJob = nullptr,
-     .invalidDescription = u"",
      .validDescription = u"OK",
      .exclusionAware = false,
      .renderErrorInterface = &IID_IPatternRegularCrossSection},
@@ -138,7 +143,8 @@ const PatternCase kPatterns[] = {
      .invalidDescription = u"DwellTime out of range. ",
      .validDescription = u"OK",
      .exclusionAware = false,
-     .renderErrorInterface = &IID_IPatternMultiPassCrossSection},
+     .renderErrorInterface = &IID_IPatternMultiPassCrossSection,
+     .effectiveLoopTimeValidates = false},
     // 4 x 4 pixels at 1 us (40 ticks) over 16384..49152 with a slew of 4.096e9 DAC/s (32768 DAC in 8 us):
     // each line is 4 pixels and 8 flyback points, 12; the frame flyback's 320 ticks split into points of
     // 320 / 100 = 3 ticks, ceil(320 / 3) = 107 of them: 4 x 12 + 107 = 155 points in 5 sub patterns. Scan
@@ -149,30 +155,25 @@ const PatternCase kPatterns[] = {
                                  "RasterAlignmentsY": {"SlewRate": 4.096e9}}})",
      155, 5, R"({"ScanStrategy": {"ScanType": 2}})", u"Invalid raster parameters",
      u"Raster parameters are valid"},
-    // 4 x 3 pixels: every row is a lead-in point and 4 pixels, 3 x 5 = 15 points in 3 sub patterns.
-    {"EelsRaster",
-     R"({"ImageSize": [4, 3], "DwellTime": 1e-6, "EnableGatePulse": true, "GatePulseIdleTime": 2e-5,
-         "AcqEnableWhileWaiting": true})",
-     15,
-     3,
-     nullptr,
-     u"",
-     u"OK",
-     {},
-     u"pIPattern object is null",
-     false},
+    // 4 x 3 pixels: every row is a lead-in point and 4 pixels, each split into its acquiring ticks and a
+    // one-tick point that does not acquire: 3 x (1 + 4 x 2) = 27 points in 3 sub patterns. The loop time
+    // counts the lead-in once per row: (4 + 1) x 3 x 1 us.
+    {.name = "EelsRaster",
+     .job = R"({"ImageSize": [4, 3], "DwellTime": 1e-6, "EnableGatePulse": true, "GatePulseIdleTime": 2e-5,
+                "AcqEnableWhileWaiting": false, "ScanAlignmentsY": {"Range": [100, 2000], "SlewRate": 5e9}})",
+     .points = 27,
+     .subPatterns = 3,
+     .validDescription = u"OK",
+     .sharedExclusionCheck = false},
     // Without sync, pre-scan and flyback a line is its 8 pixels and the frame flyback is empty: 4 x 8 = 32
     // points in 1 + 4 sub patterns.
-    {"SqtRaster",
-     R"({"ImageSize": [8, 4], "DwellTime": 2e-6, "Sync": 0, "PreScan": 0, "Flyback": 0})",
-     32,
-     5,
-     nullptr,
-     u"",
-     u"OK",
-     {},
-     u"null pattern",
-     false},
+    {.name = "SqtRaster",
+     .job = R"({"ImageSize": [8, 4], "DwellTime": 2e-6, "Sync": 0, "PreScan": 0, "Flyback": 0})",
+     .points = 32,
+     .subPatterns = 5,
+     .validDescription = u"OK",
+     .nullTargetMessage = u"null pattern",
+     .sharedExclusionCheck = false},
     // ceil(1e-4 / 2e-6) = 50 identical points in one sub pattern. The loop time is the points' time
     // whether or not the spot is valid.
     {.name = "PatternSpot",
@@ -184,7 +185,8 @@ const PatternCase kPatterns[] = {
      .invalidJob = R"({"RenderingProperties": {"TargetDwellTimeResolution": 2e-6}})",
      .invalidDescription = u"DwellTime out of range.",
      .validDescription = u"OK",
-     .loopTimeValidates = false},
+     .loopTimeValidates = false,
+     .countsUpdatePoints = false},
     // Three positions of 4 samples: three sub patterns sharing one template of 4 points, 12 points. A list
     // renders without an exclusion zone and reports against its own interface.
     {.name = "PatternSpotList",
@@ -213,10 +215,8 @@ const PatternCase kPatterns[] = {
      .renderErrorInterface = &IID_IPatternSpotList2},
     // 256 x 192 pixels, every one present, plus one pre-blanking, one asymmetry and one post-blanking point
     // (each time under the 4095 ticks of 25 ns one point holds): 49152 + 3 = 49155 points. Its Rectangle is
-    // not
-    // copied (the bitmap suite shows that), so the job leaves it alone; the matrix keeps the whole image
-    // inside
-    // the field, as the exclusion check needs.
+    // not copied (the bitmap suite shows that), so the job leaves it alone; the matrix keeps the whole image
+    // inside the field, as the exclusion check needs.
     {.name = "PatternBitmapFile",
      .job = R"({"Load": [")" BW_SOURCE_DIR R"(/examples/bitmap_gradient.bmp"],
                 "MinDwellTime": 1e-6, "MaxDwellTime": 3e-6, "ScanStrategy": {"LineScanOrientation": 1, "ScanType": 1},
@@ -236,8 +236,6 @@ const PatternCase kPatterns[] = {
                 "ScanSynchronizationSource": 1})",
      .points = 8000,
      .subPatterns = 2,
-     .invalidJob = nullptr,
-     .invalidDescription = u"",
      .validDescription = u"OK",
      .exclusionAware = false,
      .renderErrorInterface = &IID_IPatternStep,
@@ -249,8 +247,6 @@ const PatternCase kPatterns[] = {
                 "ScanSynchronizationSource": 1})",
      .points = 40,
      .subPatterns = 1,
-     .invalidJob = nullptr,
-     .invalidDescription = u"",
      .validDescription = u"OK",
      .nullTargetMessage = u"null pattern",
      .exclusionAware = false,
@@ -265,12 +261,9 @@ const PatternCase kPatterns[] = {
                 "RenderingProperties": {"PreBlankingTime": 3e-6}})",
      .points = 6,
      .subPatterns = 1,
-     .invalidJob = nullptr,
-     .invalidDescription = u"",
      .loopsPlayed = 2.0},
     // Two points at offsets (10, 20), played 3 times, from the client's own collection. Its rendering does
-    // not
-    // use the synchronization source, and copies leave it.
+    // not use the synchronization source, and copies leave it.
     {.name = "PatternRawMillPoints",
      .job = R"({"Pattern": {"class": "SubPatternCollection", "DwellTimeResolution": 1e-7,
                             "Add": [[{"class": "PatternPointList", "Points": [[20000, 30000, 5, 1],
@@ -292,46 +285,16 @@ CComPtr<IPattern> Fresh(const char* className) {
     return Build(className, "{}");
 }
 
-struct Rendering {
-    std::uint32_t points = 0;
-    std::int32_t subPatterns = 0;
-    double playedSeconds = 0.0;       // every point's dwell, times its sub pattern's repeat count
-    std::vector<PatternPoint> placed; // every sub pattern's points in order, moved by its offsets
-};
-
-Rendering Collect(IScanDefinition* definition) {
-    Rendering rendering;
-    if (!definition)
-        return rendering;
-    CComPtr<ISubPatternCollection> collection;
-    CheckResult(definition->get_SubPatternCollection(&collection));
-    double resolution = 0.0;
-    CheckResult(collection->get_DwellTimeResolution(&resolution));
-    CheckResult(collection->get_Count(&rendering.subPatterns));
-    for (std::int32_t i = 0; i < rendering.subPatterns; ++i) {
-        CComPtr<ISubPattern> entry;
-        CheckResult(collection->Item(i, &entry));
-        std::uint32_t repeats = 0;
-        CheckResult(entry->get_RepeatCount(&repeats));
-        std::uint16_t offsetX = 0, offsetY = 0;
-        CheckResult(entry->get_OffsetX(&offsetX));
-        CheckResult(entry->get_OffsetY(&offsetY));
-        const auto points = PointsOf(definition, i);
-        rendering.points += static_cast<std::uint32_t>(points.size());
-        for (PatternPoint p : points) {
-            rendering.playedSeconds += p.dwell * resolution * repeats;
-            p.x = static_cast<std::uint16_t>(p.x + offsetX);
-            p.y = static_cast<std::uint16_t>(p.y + offsetY);
-            rendering.placed.push_back(p);
+// Every sub pattern's points in order, moved by its offsets.
+std::vector<PatternPoint> Placed(const Rendering& rendering) {
+    std::vector<PatternPoint> placed;
+    for (const RenderedSubPattern& sub : rendering.subPatterns)
+        for (PatternPoint p : sub.points) {
+            p.x = static_cast<std::uint16_t>(p.x + sub.offsetX);
+            p.y = static_cast<std::uint16_t>(p.y + sub.offsetY);
+            placed.push_back(p);
         }
-    }
-    return rendering;
-}
-
-Rendering Render(IPattern* pattern) {
-    CComPtr<IScanDefinition> definition;
-    EXPECT_EQ(pattern->Render(&definition), S_OK);
-    return Collect(definition);
+    return placed;
 }
 
 std::u16string ValidationOf(IPattern* pattern, VARIANT_BOOL* valid = nullptr) {
@@ -357,14 +320,19 @@ TEST_P(PatternConformance, RendersTheFiguresOfItsRowAndItsLoopTimeIsWhatItPlays)
     const PatternCase& c = GetParam();
     auto pattern = Build(c.name, c.job);
     const Rendering rendering = Render(pattern);
-    EXPECT_EQ(rendering.points, c.points);
-    EXPECT_EQ(rendering.subPatterns, c.subPatterns);
+    double playedSeconds = 0.0; // every point's dwell, times its sub pattern's repeat count
+    for (const RenderedSubPattern& sub : rendering.subPatterns)
+        for (const PatternPoint& p : sub.points)
+            playedSeconds += p.dwell * rendering.resolution * sub.repeats;
+    const auto points = static_cast<std::uint32_t>(Placed(rendering).size());
+    EXPECT_EQ(points, c.points);
+    EXPECT_EQ(rendering.subPatterns.size(), static_cast<std::size_t>(c.subPatterns));
     // Each point's dwell is a whole number of ticks (a truncated dwell, or a time split into equal points),
     // so what the rendering plays differs from the loop time by less than one tick per point.
     double loopTime = 0.0, resolution = 0.0;
     ASSERT_EQ(pattern->GetLoopTime(&loopTime), S_OK);
     ASSERT_EQ(pattern->GetDwellTimeResolution(&resolution), S_OK);
-    EXPECT_LT(std::abs(c.loopsPlayed * loopTime - rendering.playedSeconds), rendering.points * resolution);
+    EXPECT_LT(std::abs(c.loopsPlayed * loopTime - playedSeconds), points * resolution);
 }
 
 TEST_P(PatternConformance, CloneAndCopyToGiveAnEqualIndependentObject) {
@@ -385,7 +353,7 @@ TEST_P(PatternConformance, CloneAndCopyToGiveAnEqualIndependentObject) {
     EXPECT_EQ(cloneClsid, clsid);
     EXPECT_EQ(Without(DifferingProperties(before, ReadSnapshot(clone)), c.notCopied),
               std::vector<std::string>{});
-    EXPECT_EQ(ToString(Render(clone).placed), ToString(Render(original).placed));
+    EXPECT_EQ(ToString(Placed(Render(clone))), ToString(Placed(Render(original))));
 
     auto target = Fresh(c.name);
     ASSERT_EQ(cloneable->CopyTo(target), S_OK);
@@ -451,9 +419,36 @@ TEST_P(PatternConformance, InvalidPatternsRefuseRenderingAndLoopTimeWithTheirDes
         GTEST_SKIP() << "the loop time is computed without validating";
     double time = 0.0;
     EXPECT_EQ(pattern->GetLoopTime(&time), E_INVALIDARG);
-    const auto report = TakePublishedErrorInfo();
-    ASSERT_TRUE(report.has_value());
-    EXPECT_EQ(report->description, c.invalidDescription);
+    EXPECT_EQ(TakePublishedErrorInfo().value().description, c.invalidDescription);
+    for (const DescribedInterface& described : DescribedInterfaces(pattern))
+        for (const MemberDescription& member : described.description->members)
+            if (std::string(member.name) == "GetEffectiveLoopTime") {
+                CComVariant result;
+                EXPECT_EQ(member.invoke(described.pointer.Get(), nullptr, &result).hr, E_INVALIDARG);
+                const std::u16string description = TakePublishedErrorInfo().value().description;
+                if (c.effectiveLoopTimeValidates) {
+                    EXPECT_EQ(description, c.invalidDescription);
+                }
+            }
+}
+
+// Updates are counted in the pattern's points as a 32-bit count: an interval of 0 or less asks for none,
+// one of 1e300 s saturates at 2^32 - 1 instead of wrapping. Without the gate pulse there are no idle ticks.
+TEST_P(PatternConformance, UpdatePointsSaturateAndNoGatePulseMeansNoIdleTicks) {
+    const PatternCase& c = GetParam();
+    const auto rendered = [&](const char* keys) {
+        Json job = Json::parse(c.job);
+        job.update(Json::parse(keys));
+        CComPtr<IScanDefinition> definition;
+        EXPECT_EQ(Build(c.name, job.dump())->Render(&definition), S_OK) << keys;
+        return definition ? ReadRendering(definition) : Rendering{};
+    };
+    EXPECT_EQ(rendered(R"({"EnableGatePulse": false})").gatePulseIdleTicks, 0u);
+    if (!c.countsUpdatePoints)
+        GTEST_SKIP() << "its interval sets its point count";
+    EXPECT_EQ(rendered(R"({"AcquisitionUpdateInterval": 0})").acquisitionUpdatePoints, 0u);
+    EXPECT_EQ(rendered(R"({"AcquisitionUpdateInterval": -1})").acquisitionUpdatePoints, 0u);
+    EXPECT_EQ(rendered(R"({"AcquisitionUpdateInterval": 1e300})").acquisitionUpdatePoints, 4294967295u);
 }
 
 // A limit of 0 refuses every list; one of the rendering's own size lets it through. With a single sub
@@ -481,7 +476,7 @@ TEST_P(PatternConformance, ARenderingBeyondThePointLimitIsRefusedBeforeAllocatio
         EXPECT_EQ(refusal(c.points - 1), std::u16string(expected.begin(), expected.end()));
     }
     SetRenderingPointLimit(c.points);
-    EXPECT_EQ(Render(pattern).points, c.points);
+    EXPECT_EQ(Placed(Render(pattern)).size(), c.points);
 }
 
 TEST_P(PatternConformance, AnIdentityMatrixRendersAsNoMatrix) {
@@ -490,14 +485,14 @@ TEST_P(PatternConformance, AnIdentityMatrixRendersAsNoMatrix) {
     const Snapshot snapshot = ReadSnapshot(pattern);
     if (!snapshot.contains("TransformationMatrix.M0"))
         GTEST_SKIP() << "no transformation matrix";
-    const auto transformed = Render(pattern).placed;
+    const auto transformed = Placed(Render(pattern));
     Json reset = Json::parse(c.job);
     reset["TransformationMatrix"] = {1.0, 0.0, 0.0, 0.0, 1.0, 0.0};
     auto plain = Build(c.name, reset.dump());
     reset.erase("TransformationMatrix");
     auto untouched = Build(c.name, reset.dump());
-    EXPECT_EQ(ToString(Render(plain).placed), ToString(Render(untouched).placed));
-    EXPECT_NE(ToString(Render(plain).placed), ToString(transformed));
+    EXPECT_EQ(ToString(Placed(Render(plain))), ToString(Placed(Render(untouched))));
+    EXPECT_NE(ToString(Placed(Render(plain))), ToString(transformed));
 }
 
 // A zone holding the left half of the field removes every exposing point there and keeps the others.
@@ -508,13 +503,13 @@ TEST_P(PatternConformance, AnExclusionZoneCutsItsShapesOutOfTheRendering) {
     if (!c.sharedExclusionCheck)
         GTEST_SKIP() << "its own suite tests its exclusion";
     auto pattern = Build(c.name, c.job);
-    const auto whole = Render(pattern).placed;
+    const auto whole = Placed(Render(pattern));
     auto zone = BuildObject("ExclusionZone", R"({"AddShape": [{"class": "ShapeRectangle",
         "Rectangle": [0.0, 0.0, 0.5, 1.0], "DACRangeX": [16384, 49152], "DACRangeY": [16384, 49152]}]})");
     auto aware = QueryAs<IExclusionAwarePattern>(pattern.Get());
     ASSERT_TRUE(aware);
     ASSERT_EQ(aware->SetExclusionZone(QueryAs<IExclusionZone>(zone.Get())), S_OK);
-    const auto cut = Render(pattern).placed;
+    const auto cut = Placed(Render(pattern));
     auto exposing = [](const PatternPoint& p) { return (p.flags & PointFlag_Blank) == 0 && p.dwell > 2; };
     auto leftHalf = [](const PatternPoint& p) { return p.x <= 32768; }; // relative x <= 0.5, edge included
     const auto exposedLeft = [&](const std::vector<PatternPoint>& points) {
@@ -530,7 +525,7 @@ TEST_P(PatternConformance, AnExclusionZoneCutsItsShapesOutOfTheRendering) {
     EXPECT_EQ(exposedRight(cut), exposedRight(whole));
 
     ASSERT_EQ(aware->ClearExclusionZone(), S_OK);
-    EXPECT_EQ(ToString(Render(pattern).placed), ToString(whole));
+    EXPECT_EQ(ToString(Placed(Render(pattern))), ToString(whole));
 }
 
 TEST_P(PatternConformance, RendersByNameThroughItsAutomationInterface) {
@@ -547,7 +542,7 @@ TEST_P(PatternConformance, RendersByNameThroughItsAutomationInterface) {
     ASSERT_EQ(result.vt, VT_DISPATCH);
     auto definition = QueryAs<IScanDefinition>(result.pdispVal);
     ASSERT_TRUE(definition);
-    EXPECT_EQ(ToString(Collect(definition).placed), ToString(Render(pattern).placed));
+    EXPECT_EQ(ToString(Placed(ReadRendering(definition))), ToString(Placed(Render(pattern))));
 }
 
 void PrintTo(const PatternCase& c, std::ostream* out) {

@@ -49,6 +49,8 @@ constexpr const char* kStreamSetup = "{\"Load\": [" STREAM_DATA("dac_two_points.
 constexpr const char* kRawMillSetup =
     R"({"Pattern": {"class": "SubPatternCollection", "DwellTimeResolution": 1e-7,
     "Add": [[{"class": "PatternPointList", "Points": [[100, 200, 5, 0]]}, 0, 10, 20, 3]]}})";
+constexpr const char* kTwoRecords = R"({"Points": [[1, 2, 3, 4], [5, 6, 7, 8]]})";
+#define POINT_RECORD "expected [x, y, dwell, flags]: x, y and dwell 0 to 65535, flags 0 to 255"
 constexpr const char* kShapeTriangle = R"({"AddPoint": [[0.1, 0.1], [0.5, 0.1], [0.1, 0.5]]})";
 
 const KeyValues kRefusals[] = {
@@ -105,6 +107,10 @@ const KeyValues kRefusals[] = {
     {"PatternSpotList2", "{}", "SamplesPerPosition", "[0]", REFUSED("SamplesPerPosition")},
     {"PatternSpotList2", "{}", "Add", "[[null]]", "Add[0]: null IPatternSpotListItem (0x80004003)"},
     {"PatternSpotListItem", "{}", "DwellTime", R"([0, -1, "NaN"])", REFUSED("DwellTime")},
+    {"PatternSpotList", R"({"Add": [[0.1, 0.2], [0.3, 0.4]]})", "Item", "[[-1], [2], [-2147483648]]",
+     "Item[0]: invalid vector<T> subscript (0x80070057)"},
+    {"PatternSpotList2", R"({"AddItem": [[[0.5, 0.5], 2e-6]]})", "Item", "[[-1], [1]]",
+     "Item[0]: invalid vector<T> subscript (0x80070057)"},
 
     {"BeamweaverElement", kElement, "RepeatCount", "[0, -1]", REFUSED("RepeatCount")},
     {"BeamweaverElement", kElement, "Pattern", "[null]", "Pattern: Pattern object is null (0x80004003)"},
@@ -269,6 +275,14 @@ const KeyValues kRefusals[] = {
      "Pattern: Invalid DwellTimeBase (0x80070057)"},
     {"PatternRawMillPoints", kRawMillSetup, "EnableGatePulse", "[true]",
      "EnableGatePulse: value refused (0x80004001)"},
+    // A job's point records are all checked before the list changes; only a point list takes them.
+    {"PatternPointList", kTwoRecords, "Points", "[[[1, 2, 3, 4], [1, 2, 3]]]", "Points[1]: " POINT_RECORD},
+    {"PatternPointList", kTwoRecords, "Points", "[[[65536, 0, 0, 0]], [[0, 0, 0, 256]], [[-1, 0, 0, 0]]]",
+     "Points[0]: " POINT_RECORD},
+    {"PatternPointList", kTwoRecords, "Points", R"([{"x": 1}])",
+     "Points: expected an array of [x, y, dwell, flags] records"},
+    {"PatternRawMillPoints", kRawMillSetup, "Points", "[[]]",
+     "Points: unknown property or method of IPatternRawMillPoints"},
 };
 
 // The edges of the ranges above, and values some classes store unchecked.
@@ -307,6 +321,7 @@ const KeyValues kAccepted[] = {
     {"PatternStreamFile", kStreamSetup, "Load",
      "[[" STREAM_DATA("crlf_trailing_blank_lines.str") "], [" STREAM_DATA("no_points.str") "]]", nullptr},
     {"PatternRawMillPoints", kRawMillSetup, "EnableGatePulse", "[false]", nullptr},
+    {"PatternPointList", kTwoRecords, "Points", "[[[65535, 0, 65535, 255]]]", nullptr},
     {"PatternRegularCrossSection", "{}", "SectionCount", "[1, 65536]", nullptr},
     {"PatternMultiPassCrossSection", "{}", "ScanRatio", "[1e-9, 1e9]", nullptr},
     // The factory stores what the setters would refuse: equal range ends, no slew rate.
@@ -314,6 +329,7 @@ const KeyValues kAccepted[] = {
     {"PatternFactory", "{}", "CreateRasterAlignments", "[[[[5, 1], -1, -1, -1, -1]]]", nullptr},
 };
 #undef REFUSED
+#undef POINT_RECORD
 #undef NULL_OBJECT
 
 // The JSON value with the strings "NaN" and "Inf" replaced by those numbers, which JSON cannot write.

@@ -1,4 +1,4 @@
-// A fresh raster to test, and the columns and flags of its point runs.
+// The columns and flags of a raster's point runs.
 #pragma once
 
 #include <beamweaver/raster_scan.h>
@@ -11,20 +11,6 @@
 #include <vector>
 
 namespace Norvane::testing {
-
-// A fresh raster of interface I and class clsid, in a registered library.
-template <class I, const CLSID& clsid> class RasterTest : public LibraryTest {
-  protected:
-    void SetUp() override {
-        LibraryTest::SetUp();
-        raster = CreateInstance<I>(clsid);
-    }
-    void SetSize(std::int32_t w, std::int32_t h) {
-        ASSERT_EQ(raster->put_ImageSize(Lumis::CreateSize({w, h})), S_OK);
-    }
-
-    CComPtr<I> raster;
-};
 
 inline std::vector<std::uint16_t> XsOf(const std::vector<PatternPoint>& points) {
     std::vector<std::uint16_t> xs;

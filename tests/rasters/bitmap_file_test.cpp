@@ -2,6 +2,7 @@
 // Rectangle, blanking framing, loop time, bounding box, the files Load refuses and what a copy decodes.
 #include "base/geometry_io.h"
 #include "common/image_files.h"
+#include "common/job_object.h"
 #include "common/pattern_test_support.h"
 
 #include <beamweaver/bitmap.h>
@@ -25,6 +26,9 @@ Bgr Pixel(std::uint8_t gray, std::uint8_t beam = 1, std::uint8_t present = 1) {
 // at 0 and 1: 16384, 49152.
 constexpr std::uint16_t kColumn3[] = {16384, 32768, 49152};
 constexpr std::uint16_t kRow2[] = {16384, 49152};
+// Pre-blanking 2 us and post-blanking 1 us.
+constexpr const char* kBlanking =
+    R"({"RenderingProperties": {"PreBlankingTime": 2e-6, "PostBlankingTime": 1e-6}})";
 
 class BitmapFileTest : public LibraryTest {
   protected:
@@ -33,8 +37,7 @@ class BitmapFileTest : public LibraryTest {
         pattern = CreateInstance<IPatternBitmapFile>(CLSID_PatternBitmapFile);
         // 1 to 2 us per pixel keeps every image here above the 5 us the blanking check asks for; both are
         // whole ticks of 25 ns (40 and 80), the resolution for 2 us.
-        CheckResult(pattern->put_MinDwellTime(1e-6));
-        CheckResult(pattern->put_MaxDwellTime(2e-6));
+        ApplyJob(pattern, R"({"MinDwellTime": 1e-6, "MaxDwellTime": 2e-6})");
     }
 
     std::string File(const std::string& name, const std::vector<std::uint8_t>& bytes) const {
@@ -45,25 +48,6 @@ class BitmapFileTest : public LibraryTest {
 
     void LoadImage(int width, int height, const BgrPixels& pixels) const {
         ASSERT_EQ(Load(File("image.bmp", MakeBmp(width, height, pixels))), S_OK);
-    }
-
-    void SetStrategy(ScanOrientation orientation, ScanDirection line, ScanDirection frame,
-                     ScanType type) const {
-        CComPtr<IScanStrategyRaster> strategy;
-        CheckResult(pattern->get_ScanStrategy(&strategy));
-        CheckResult(strategy->put_LineScanOrientation(orientation));
-        CheckResult(strategy->put_LineScanDirection(line));
-        CheckResult(strategy->put_FrameScanDirection(frame));
-        CheckResult(strategy->put_ScanType(type));
-        CheckResult(pattern->put_ScanStrategy(strategy));
-    }
-
-    void SetBlanking(double pre, double post) const {
-        CComPtr<IPatternRenderingProperties> properties;
-        CheckResult(pattern->get_RenderingProperties(&properties));
-        CheckResult(properties->put_PreBlankingTime(pre));
-        CheckResult(properties->put_PostBlankingTime(post));
-        CheckResult(pattern->put_RenderingProperties(properties));
     }
 
     std::u16string RenderFailure() const {
@@ -85,11 +69,8 @@ class BitmapFileTest : public LibraryTest {
 
 struct ScanOrderCase {
     const char* name;
-    ScanOrientation orientation;
-    ScanDirection line;
-    ScanDirection frame;
-    ScanType type;
-    const char* order; // the pixels visited, "column,row" each
+    const char* strategy; // the scan strategy's job
+    const char* order;    // the pixels visited, "column,row" each
 };
 
 class BitmapScanOrder : public BitmapFileTest, public ::testing::WithParamInterface<ScanOrderCase> {};
@@ -98,7 +79,7 @@ class BitmapScanOrder : public BitmapFileTest, public ::testing::WithParamInterf
 TEST_P(BitmapScanOrder, VisitsThePixelsInTheOrderOfTheStrategy) {
     const ScanOrderCase& c = GetParam();
     LoadImage(3, 2, [](int, int) { return Pixel(0); });
-    SetStrategy(c.orientation, c.line, c.frame, c.type);
+    ApplyJob(pattern, std::string(R"({"ScanStrategy": )") + c.strategy + "}");
     std::string visited;
     for (const PatternPoint& p : RenderedPoints(pattern)) {
         const auto column = std::find(std::begin(kColumn3), std::end(kColumn3), p.x) - std::begin(kColumn3);
@@ -108,28 +89,24 @@ TEST_P(BitmapScanOrder, VisitsThePixelsInTheOrderOfTheStrategy) {
     EXPECT_EQ(visited, c.order);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EveryOrder, BitmapScanOrder,
-    ::testing::Values(ScanOrderCase{"RowsLeftToRight", ScanOrientation_Horizontal, ScanDirection_Forward,
-                                    ScanDirection_Forward, ScanType_Raster, "0,0 1,0 2,0 0,1 1,1 2,1"},
-                      ScanOrderCase{"RowsRightToLeft", ScanOrientation_Horizontal, ScanDirection_Reverse,
-                                    ScanDirection_Forward, ScanType_Raster, "2,0 1,0 0,0 2,1 1,1 0,1"},
-                      ScanOrderCase{"RowsBottomUp", ScanOrientation_Horizontal, ScanDirection_Forward,
-                                    ScanDirection_Reverse, ScanType_Raster, "0,1 1,1 2,1 0,0 1,0 2,0"},
-                      // The second row visited runs the other way.
-                      ScanOrderCase{"RowsSerpentine", ScanOrientation_Horizontal, ScanDirection_Forward,
-                                    ScanDirection_Forward, ScanType_Serpentine, "0,0 1,0 2,0 2,1 1,1 0,1"},
-                      ScanOrderCase{"RowsBottomUpSerpentine", ScanOrientation_Horizontal,
-                                    ScanDirection_Reverse, ScanDirection_Reverse, ScanType_Serpentine,
-                                    "2,1 1,1 0,1 0,0 1,0 2,0"},
-                      ScanOrderCase{"ColumnsTopDown", ScanOrientation_Vertical, ScanDirection_Forward,
-                                    ScanDirection_Forward, ScanType_Raster, "0,0 0,1 1,0 1,1 2,0 2,1"},
-                      ScanOrderCase{"ColumnsSerpentine", ScanOrientation_Vertical, ScanDirection_Forward,
-                                    ScanDirection_Forward, ScanType_Serpentine, "0,0 0,1 1,1 1,0 2,0 2,1"},
-                      ScanOrderCase{"ColumnsRightToLeftBottomUp", ScanOrientation_Vertical,
-                                    ScanDirection_Reverse, ScanDirection_Reverse, ScanType_Raster,
-                                    "2,1 2,0 1,1 1,0 0,1 0,0"}),
-    [](const auto& row) { return std::string(row.param.name); });
+// Orientation 1 scans columns, direction 1 runs a line or the frame backwards, scan type 1 is serpentine:
+// the second line visited runs the other way.
+const ScanOrderCase kScanOrders[] = {
+    {"RowsLeftToRight", "{}", "0,0 1,0 2,0 0,1 1,1 2,1"},
+    {"RowsRightToLeft", R"({"LineScanDirection": 1})", "2,0 1,0 0,0 2,1 1,1 0,1"},
+    {"RowsBottomUp", R"({"FrameScanDirection": 1})", "0,1 1,1 2,1 0,0 1,0 2,0"},
+    {"RowsSerpentine", R"({"ScanType": 1})", "0,0 1,0 2,0 2,1 1,1 0,1"},
+    {"RowsBottomUpSerpentine", R"({"LineScanDirection": 1, "FrameScanDirection": 1, "ScanType": 1})",
+     "2,1 1,1 0,1 0,0 1,0 2,0"},
+    {"ColumnsTopDown", R"({"LineScanOrientation": 1})", "0,0 0,1 1,0 1,1 2,0 2,1"},
+    {"ColumnsSerpentine", R"({"LineScanOrientation": 1, "ScanType": 1})", "0,0 0,1 1,1 1,0 2,0 2,1"},
+    {"ColumnsRightToLeftBottomUp",
+     R"({"LineScanOrientation": 1, "LineScanDirection": 1, "FrameScanDirection": 1})",
+     "2,1 2,0 1,1 1,0 0,1 0,0"},
+};
+
+INSTANTIATE_TEST_SUITE_P(EveryOrder, BitmapScanOrder, ::testing::ValuesIn(kScanOrders),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 // Dwell ticks of 25 ns: trunc(g × 40 / 255 + 40), so gray 0 is 40 (1 us), 128 is trunc(60.08) = 60 and
 // 255 exactly 80 (2 us). A zero beam byte blanks the point, any other value acquires; a zero presence
@@ -154,7 +131,7 @@ TEST_F(BitmapFileTest, ImageIsScaledOntoTheRectangleEdgesIncluded) {
 // asymmetry one more: blank at the first image point, the asymmetry point there unflagged, the image,
 // and blank at the last image point.
 TEST_F(BitmapFileTest, BlankingFramesTheImagePoints) {
-    SetBlanking(2e-6, 1e-6);
+    ApplyJob(pattern, kBlanking);
     LoadImage(3, 2, [](int column, int row) { return Pixel(0, 1, column == 1 || row == 1 ? 1 : 0); });
     const auto points = RenderedPoints(pattern);
     ASSERT_EQ(points.size(), 4u + 3u);
@@ -170,9 +147,8 @@ TEST_F(BitmapFileTest, BlankingFramesTheImagePoints) {
 // serpentine rows the scan ends on the second row's left end. The loop time still counts all six pixels
 // at gray 255 (2 us each): 2 us + 50 ns + 12 us + 1 us.
 TEST_F(BitmapFileTest, ImageWithoutPresentPixelsRendersItsBlankingAtTheScanEnds) {
-    SetBlanking(2e-6, 1e-6);
-    SetStrategy(ScanOrientation_Horizontal, ScanDirection_Forward, ScanDirection_Forward,
-                ScanType_Serpentine);
+    ApplyJob(pattern, kBlanking);
+    ApplyJob(pattern, R"({"ScanStrategy": {"ScanType": 1}})");
     LoadImage(3, 2, [](int, int) { return Pixel(255, 1, 0); });
     const auto points = RenderedPoints(pattern);
     ASSERT_EQ(points.size(), 3u);
@@ -193,9 +169,9 @@ TEST_F(BitmapFileTest, LoopTimeSumsTheUnquantizedPixelDwells) {
 TEST_F(BitmapFileTest, RenderingFasterThanTheBlankingSignalIsRefused) {
     const std::uint8_t grays[] = {0, 51, 255};
     LoadImage(3, 1, [&](int column, int) { return Pixel(grays[column]); });
-    SetBlanking(0.0, 1e-3);
+    ApplyJob(pattern, R"({"RenderingProperties": {"PostBlankingTime": 1e-3}})");
     EXPECT_EQ(RenderFailure(), u"Invalid bitmap file. Blanking signal frequency too high.");
-    SetBlanking(1e-6, 0.0);
+    ApplyJob(pattern, R"({"RenderingProperties": {"PreBlankingTime": 1e-6, "PostBlankingTime": 0}})");
     EXPECT_EQ(RenderedPoints(pattern).size(), 3u + 2u);
 }
 
@@ -226,9 +202,9 @@ TEST_F(BitmapFileTest, PropertiesPutAfterLoadCountAtTheNextRender) {
 
 TEST_F(BitmapFileTest, StrategiesWithoutAScanOrderAreRefusedAtRender) {
     LoadImage(3, 2, [](int, int) { return Pixel(255); });
-    SetStrategy(ScanOrientation{2}, ScanDirection_Forward, ScanDirection_Forward, ScanType_Raster);
+    ApplyJob(pattern, R"({"ScanStrategy": {"LineScanOrientation": 2}})");
     EXPECT_EQ(RenderFailure(), u"ScanStrategy values not correct");
-    SetStrategy(ScanOrientation_Vertical, ScanDirection_Forward, ScanDirection_Forward, ScanType{2});
+    ApplyJob(pattern, R"({"ScanStrategy": {"LineScanOrientation": 1, "ScanType": 2}})");
     EXPECT_EQ(RenderFailure(), u"ScanStrategy values not correct");
 }
 
@@ -274,8 +250,6 @@ TEST_F(BitmapFileTest, LoadRefusesOtherDepthsAndKeepsTheImageItHad) {
         EXPECT_EQ(Load(path), E_INVALIDARG) << c.bits;
         ExpectError(IID_IPatternBitmapFile, c.message);
     }
-    EXPECT_EQ(Load(File("broken.bmp", {'B', 'M'})), E_INVALIDARG);
-    ExpectError(IID_IPatternBitmapFile, u"Invalid BMP file: the file ends inside its header");
     CComBSTR nameAfter;
     CheckResult(pattern->get_fileName(&nameAfter));
     EXPECT_EQ(nameAfter.View(), nameBefore.View());

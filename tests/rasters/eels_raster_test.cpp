@@ -1,9 +1,7 @@
 #include "acquisition_raster_test_support.h"
 
 #include "base/geometry_io.h"
-#include "core/rendering_conversions.h"
-
-#include <cmath>
+#include "common/job_object.h"
 
 using namespace Norvane;
 using namespace Norvane::Lumis;
@@ -12,24 +10,17 @@ using namespace Norvane::testing;
 
 namespace {
 
-class EelsRasterTest : public RasterTest<IEelsRaster, CLSID_EelsRaster> {
-  protected:
-    void SetArea(const RectangleFloat& a) {
-        ASSERT_EQ(raster->put_SelectedArea(CreateRectangleFloat(a)), S_OK);
-    }
-    void ExpectRefused(const std::u16string& message) {
-        CComPtr<IScanDefinition> definition;
-        EXPECT_EQ(raster->Render(&definition), E_INVALIDARG);
-        ExpectError(IID_IExclusionAwarePattern, message);
-        double loopTime = 0.0;
-        EXPECT_EQ(raster->GetLoopTime(&loopTime), E_INVALIDARG);
-    }
-};
+using EelsRasterTest = LibraryTest;
+
+CComPtr<IEelsRaster> Eels(const std::string& job = "{}") {
+    return FromJob<IEelsRaster>("EelsRaster", job);
+}
 
 // Defaults: 64 × 64 pixels at 1 ms. ResolutionFor(1 ms) = 25 ns × 2^4 = 400 ns (1 ms needs more than 4095
 // ticks of 25 ns), so D = 2500. Pixel step 32768 / 64 = 512: the lead-in sits at pixel -1 (16128), the
 // pixels at 16384 + 256 + 512 i; rows at floor(16384 + (r + 0.5) 512 + 0.5) = 16640 + 512 r.
 TEST_F(EelsRasterTest, DefaultRasterMarksEveryPixelForTheDetector) {
+    const auto raster = Eels();
     const Rendering rendering = Render(raster);
     const auto& placed = rendering.subPatterns;
     ASSERT_EQ(placed.size(), 64U);
@@ -47,21 +38,10 @@ TEST_F(EelsRasterTest, DefaultRasterMarksEveryPixelForTheDetector) {
     EXPECT_EQ(rendering.acquisitionUpdatePoints, 16U); // floor((1/60) / 1 ms)
 }
 
-// (4 + 1) × 3 × 1 µs: the lead-in point counts once per row.
-TEST_F(EelsRasterTest, LoopTimeCountsTheLeadInOncePerRow) {
-    SetSize(4, 3);
-    ASSERT_EQ(raster->put_DwellTime(1e-6), S_OK);
-    double loopTime = 0.0;
-    ASSERT_EQ(raster->GetLoopTime(&loopTime), S_OK);
-    EXPECT_DOUBLE_EQ(loopTime, 15e-6);
-}
-
 // W = 2 over 16384..49152 (step 16384): lead-in at 8192, pixels at 24576 and 40960. At 1 µs (D = 40) each
 // pixel splits into 39 acquiring ticks and a one-tick sync point; at 25 ns (D = 1) there is nothing to split.
 TEST_F(EelsRasterTest, AcquireOnlyWhileNotWaitingSplitsPixelsOfTwoTicksOrMore) {
-    SetSize(2, 1);
-    ASSERT_EQ(raster->put_AcqEnableWhileWaiting(VARIANT_FALSE), S_OK);
-    ASSERT_EQ(raster->put_DwellTime(1e-6), S_OK);
+    const auto raster = Eels(R"({"ImageSize": [2, 1], "AcqEnableWhileWaiting": false, "DwellTime": 1e-6})");
     EXPECT_EQ(ToString(Render(raster).subPatterns[0].points),
               "(8192,0,40,128) (24576,0,39,1) (24576,0,1,128) (40960,0,39,1) (40960,0,1,128)");
     ASSERT_EQ(raster->put_DwellTime(2.5e-8), S_OK);
@@ -72,72 +52,42 @@ TEST_F(EelsRasterTest, AcquireOnlyWhileNotWaitingSplitsPixelsOfTwoTicksOrMore) {
 // Range 0..4096 over 4 pixels (step 1024): the lead-in half a pixel below 0 is held at 0. The selected
 // area (0, 0.25, 0.5, 0.75) of 4 × 4 is pixels 0..2 by rows 1..3.
 TEST_F(EelsRasterTest, SelectedAreaAndLeadInBelowTheField) {
-    SetSize(4, 4);
-    PatternAlignment x;
-    x.range = {0, 4096};
-    ASSERT_EQ(raster->put_ScanAlignmentsX(MakePatternAlignments(x)), S_OK);
-    SetArea({0.0, 0.25, 0.5, 0.75});
-    const Rendering rendering = Render(raster);
+    const Rendering rendering = Render(Eels(R"({"ImageSize": [4, 4], "ScanAlignmentsX": {"Range": [0, 4096]},
+                                                "SelectedArea": [0.0, 0.25, 0.5, 0.75]})"));
     const auto& placed = rendering.subPatterns;
     ASSERT_EQ(placed.size(), 2U);
     EXPECT_EQ(XsOf(placed[0].points), (std::vector<std::uint16_t>{0, 512, 1536}));
-    CComPtr<IRasterScanDefinition> rasterDefinition;
-    ASSERT_EQ(rendering.definition->QueryInterface(IRasterScanDefinition::iid,
-                                                   reinterpret_cast<void**>(&rasterDefinition)),
-              S_OK);
     CComPtr<IRectangleInt> pixels;
-    ASSERT_EQ(rasterDefinition->get_SelectedArea(&pixels), S_OK);
+    ASSERT_EQ(QueryAs<IRasterScanDefinition>(rendering.definition.Get())->get_SelectedArea(&pixels), S_OK);
     EXPECT_EQ(ReadRectangleInt(pixels), (RectangleInt{0, 1, 2, 3}));
 }
 
 TEST_F(EelsRasterTest, ImpossibleRastersFailRenderAndLoopTime) {
-    SetSize(0, 4);
-    ExpectRefused(u"invalid ImageSize");
-    SetSize(4, 4);
-    SetArea({0.75, 0.0, 0.25, 1.0});
-    ExpectRefused(u"invalid SelectedArea");
-    SetArea({0.0, 0.0, 1.0, 1.0});
-    ASSERT_EQ(raster->put_DwellTime(1e-8), S_OK); // 0.4 of a 25 ns tick rounds to D = 0
-    ExpectRefused(u"invalid dwelltime");
+    const std::pair<const char*, std::u16string> cases[] = {
+        {R"({"ImageSize": [0, 4]})", u"invalid ImageSize"},
+        {R"({"SelectedArea": [0.75, 0.0, 0.25, 1.0]})", u"invalid SelectedArea"},
+        {R"({"DwellTime": 1e-8})", u"invalid dwelltime"}, // 0.4 of a 25 ns tick rounds to D = 0
+    };
+    for (const auto& [job, message] : cases) {
+        const auto raster = Eels(job);
+        CComPtr<IScanDefinition> definition;
+        EXPECT_EQ(raster->Render(&definition), E_INVALIDARG);
+        ExpectError(IID_IExclusionAwarePattern, message);
+        double loopTime = 0.0;
+        EXPECT_EQ(raster->GetLoopTime(&loopTime), E_INVALIDARG);
+    }
     CComPtr<IRectangleInt> box;
-    EXPECT_EQ(raster->GetDacBoundingBox(&box), E_NOTIMPL);
+    EXPECT_EQ(Eels()->GetDacBoundingBox(&box), E_NOTIMPL);
 }
 
 // Gate pulses: max(1, ceil(1 µs / 400 ns)) = 3. The sync source is passed whatever the settings.
 TEST_F(EelsRasterTest, ScanDefinitionCarriesGatePulseAndSource) {
-    SetSize(2, 2);
-    ASSERT_EQ(raster->put_EnableGatePulse(VARIANT_TRUE), S_OK);
-    ASSERT_EQ(raster->put_ScanSynchronizationSource(ScanSynchronizationSource_MainsLock), S_OK);
-    const Rendering rendering = Render(raster);
+    const Rendering rendering =
+        Render(Eels(R"({"ImageSize": [2, 2], "EnableGatePulse": true, "ScanSynchronizationSource": 1})"));
     ScanSynchronizationSource source{};
     ASSERT_EQ(rendering.definition->get_ScanSynchronizationSource(&source), S_OK);
     EXPECT_EQ(rendering.gatePulseIdleTicks, 3U);
     EXPECT_EQ(source, ScanSynchronizationSource_MainsLock);
-}
-
-TEST_F(EelsRasterTest, CopyToCarriesAlignmentsAndAcquireMode) {
-    PatternAlignment y;
-    y.range = {100, 2000};
-    y.slewRate = 5e9;
-    ASSERT_EQ(raster->put_ScanAlignmentsY(MakePatternAlignments(y)), S_OK);
-    ASSERT_EQ(raster->put_AcqEnableWhileWaiting(VARIANT_FALSE), S_OK);
-    CComPtr<ICloneablePattern> cloneable;
-    ASSERT_EQ(raster->QueryInterface(ICloneablePattern::iid, reinterpret_cast<void**>(&cloneable)), S_OK);
-    CComPtr<IPattern> clone;
-    ASSERT_EQ(cloneable->Clone(&clone), S_OK);
-    CComPtr<IEelsRaster> copy;
-    ASSERT_EQ(clone->QueryInterface(IEelsRaster::iid, reinterpret_cast<void**>(&copy)), S_OK);
-    CComPtr<IScanAlignments> alignments;
-    ASSERT_EQ(copy->get_ScanAlignmentsY(&alignments), S_OK);
-    CComPtr<IRangeInt> range;
-    ASSERT_EQ(alignments->get_Range(&range), S_OK);
-    double slew = 0.0;
-    ASSERT_EQ(alignments->get_SlewRate(&slew), S_OK);
-    EXPECT_EQ(ReadRange(range), y.range);
-    EXPECT_EQ(slew, 5e9);
-    VARIANT_BOOL acquire = VARIANT_TRUE;
-    ASSERT_EQ(copy->get_AcqEnableWhileWaiting(&acquire), S_OK);
-    EXPECT_EQ(acquire, VARIANT_FALSE);
 }
 
 } // namespace

@@ -1,12 +1,11 @@
 #include "acquisition_raster_test_support.h"
 
 #include "base/geometry_io.h"
-#include "core/rendering_conversions.h"
-#include "core/scan_strategy_conversions.h"
+#include "common/job_object.h"
+#include "core/validation.h"
 #include "platform/object.h"
 #include "rasters/raster_scan_plan.h"
 
-#include <cmath>
 #include <limits>
 
 using namespace Norvane;
@@ -18,51 +17,38 @@ namespace {
 
 // Default device clock: a 1 µs pixel is D = 40 ticks of 25 ns. A slew rate of 4.096e9 DAC/s crosses the
 // default span of 32768 in 8 µs, i.e. 8 pixel dwells.
-constexpr double kSlowSlew = 4.096e9;
+constexpr const char* kSlowSlew = R"({"RenderingProperties": {"RasterAlignmentsX": {"SlewRate": 4.096e9},
+                                                              "RasterAlignmentsY": {"SlewRate": 4.096e9}}})";
+// 4 x 2 pixels of 1 us, serpentine, a pre-scan of 2 points.
+constexpr const char* kSerpentineWithPreScanOfTwo = R"({"ImageSize": [4, 2], "ScanStrategy": {"ScanType": 1},
+    "RenderingProperties": {"RasterAlignmentsX": {"PreScan": 2e-6}}})";
 
-class RasterScanTest : public RasterTest<IRasterScan, CLSID_RasterScan> {
-  protected:
-    void SetRendering(const RasterRenderingSettings& s) {
-        ASSERT_EQ(raster->put_RenderingProperties(MakeRasterRenderingProperties(s)), S_OK);
-    }
-    void SetStrategy(const RasterStrategy& s) {
-        ASSERT_EQ(raster->put_ScanStrategy(MakeScanStrategyRaster(s)), S_OK);
-    }
-    static RasterRenderingSettings SlowSlew() {
-        RasterRenderingSettings s;
-        s.alignmentX.slewRate = kSlowSlew;
-        s.alignmentY.slewRate = kSlowSlew;
-        return s;
-    }
-    // 4 x 2 pixels of 1 us, serpentine, a pre-scan of 2 points and the given acquisition wait.
-    void SetSerpentineWithPreScanOfTwo(double acquisitionWaitTime) {
-        SetSize(4, 2);
-        RasterRenderingSettings s;
-        s.alignmentX.preScan = 2e-6;
-        s.alignmentX.acquisitionWaitTime = acquisitionWaitTime;
-        SetRendering(s);
-        SetStrategy(
-            {ScanOrientation_Horizontal, ScanDirection_Forward, ScanDirection_Forward, ScanType_Serpentine});
-    }
-    bool IsValid() {
-        CComPtr<IPatternValidationResult> result;
-        EXPECT_EQ(raster->Validate(&result), S_OK);
-        VARIANT_BOOL valid = VARIANT_FALSE;
-        CheckResult(result->get_Valid(&valid));
-        return valid != VARIANT_FALSE;
-    }
-    void ExpectRenderRefused(const std::u16string& message) {
-        CComPtr<IScanDefinition> definition;
-        EXPECT_EQ(raster->Render(&definition), E_INVALIDARG);
-        ExpectError(IID_IExclusionAwarePattern, message);
-    }
-};
+using RasterScanTest = LibraryTest;
+
+// A raster set up by the jobs, applied in turn.
+CComPtr<IRasterScan> Raster(std::initializer_list<const char*> jobs) {
+    auto raster = FromJob<IRasterScan>("RasterScan");
+    for (const char* job : jobs)
+        ApplyJob(raster, job);
+    return raster;
+}
+
+bool IsValid(IPattern* pattern) {
+    CComPtr<IPatternValidationResult> result;
+    EXPECT_EQ(pattern->Validate(&result), S_OK);
+    return ReadValidationResult(result).valid;
+}
+
+void ExpectRenderRefused(IPattern* pattern, const std::u16string& message) {
+    CComPtr<IScanDefinition> definition;
+    EXPECT_EQ(pattern->Render(&definition), E_INVALIDARG);
+    ExpectError(IID_IExclusionAwarePattern, message);
+}
 
 // 4 × 4 pixels over 16384..49152: pixel step 8192, scan points at 16384 + 4096 + 8192 i; the flyback
 // runs 8 points from 49152 back to 16384 in steps of 4096, starting half a step in (47104).
 TEST_F(RasterScanTest, FreshRasterLineHoldsPixelsThenBlankedFlyback) {
-    SetSize(4, 4);
-    SetRendering(SlowSlew());
+    const auto raster = Raster({kSlowSlew, R"({"ImageSize": [4, 4]})"});
     const auto placed = Render(raster).subPatterns;
     ASSERT_EQ(placed.size(), 5U); // one frame flyback, four lines
     const auto& line = placed[1].points;
@@ -87,10 +73,9 @@ TEST_F(RasterScanTest, FreshRasterLineHoldsPixelsThenBlankedFlyback) {
 // is 8 µs = 320 ticks, so dwell 320 / 100 = 3 ticks and ceil(320 / 3) = 107 blanked points from 49152
 // back towards 16384; frame sync marks the first one.
 TEST_F(RasterScanTest, FrameFlybackSplitsItsTimeIntoBlankedPoints) {
-    SetSize(4, 4);
-    SetRendering(SlowSlew());
-    ASSERT_EQ(raster->put_ScanSynchronization(ScanSynchronization_Frame), S_OK);
-    const auto flyback = Render(raster).subPatterns[0].points;
+    const auto flyback = Render(Raster({kSlowSlew, R"({"ImageSize": [4, 4], "ScanSynchronization": 3})"}))
+                             .subPatterns[0]
+                             .points;
     ASSERT_EQ(flyback.size(), 107U);
     EXPECT_EQ(flyback.front().x, 18432);
     EXPECT_EQ(flyback.front().y, 48999); // 49152 - 32768 / 107 / 2, rounded
@@ -102,16 +87,10 @@ TEST_F(RasterScanTest, FrameFlybackSplitsItsTimeIntoBlankedPoints) {
 // Interlace 2 over 5 lines (Y span of 5 × 1024, lines at 16896 + 1024 k): passes 0, 2, 4 then 1, 3,
 // each opened by a frame flyback; integration repeats every line in place.
 TEST_F(RasterScanTest, InterlacePassesOpenWithFrameFlybackAndIntegrationRepeatsLines) {
-    SetSize(4, 5);
-    RasterRenderingSettings s = SlowSlew();
-    s.alignmentY.range = {16384, 16384 + 5 * 1024};
-    SetRendering(s);
-    ASSERT_EQ(raster->put_LineInterlace(2), S_OK);
-    ASSERT_EQ(raster->put_LineIntegrate(3), S_OK);
-    const Rendering rendering = Render(raster);
-    const auto& placed = rendering.subPatterns;
+    const Rendering rendering = Render(Raster({kSlowSlew, R"({"ImageSize": [4, 5], "LineInterlace": 2,
+        "LineIntegrate": 3, "RenderingProperties": {"RasterAlignmentsY": {"Range": [16384, 21504]}}})"}));
     std::vector<std::pair<std::uint16_t, std::uint32_t>> order;
-    for (const auto& p : placed)
+    for (const auto& p : rendering.subPatterns)
         order.emplace_back(p.offsetY, p.repeats);
     EXPECT_EQ(order, (std::vector<std::pair<std::uint16_t, std::uint32_t>>{
                          {0, 1}, {16896, 3}, {18944, 3}, {20992, 3}, {0, 1}, {17920, 3}, {19968, 3}}));
@@ -121,8 +100,8 @@ TEST_F(RasterScanTest, InterlacePassesOpenWithFrameFlybackAndIntegrationRepeatsL
 // Pre-scan 2 points, wait 1: the line starts one pixel before the first (16384 - 8192) and holds 6 scan
 // points; pixels are marked from index 1. Backward lines run the same points in reverse.
 TEST_F(RasterScanTest, SerpentineAlternatesForwardAndBackwardTemplates) {
-    SetSerpentineWithPreScanOfTwo(1e-6);
-    ASSERT_EQ(raster->put_ScanSynchronization(ScanSynchronization_Line), S_OK);
+    const auto raster = Raster({kSerpentineWithPreScanOfTwo, R"({"ScanSynchronization": 2,
+        "RenderingProperties": {"RasterAlignmentsX": {"AcquisitionWaitTime": 1e-6}}})"});
     const auto placed = Render(raster).subPatterns;
     ASSERT_EQ(placed.size(), 3U);
     EXPECT_EQ(XsOf(placed[1].points), (std::vector<std::uint16_t>{12288, 20480, 28672, 36864, 45056, 53248}));
@@ -137,9 +116,9 @@ TEST_F(RasterScanTest, SerpentineAlternatesForwardAndBackwardTemplates) {
 // Vertical lines over 2 × 4 pixels: lines run along Y (16384 + 4096 + 8192 i) at X = 0, and the reversed
 // frame places them from the high X end: 49152 - 8192, then 49152 - 8192 - 16384.
 TEST_F(RasterScanTest, VerticalLinesWithReversedFrameStepInXFromTheHighEnd) {
-    SetSize(2, 4);
-    SetStrategy({ScanOrientation_Vertical, ScanDirection_Forward, ScanDirection_Reverse, ScanType_Raster});
-    const auto placed = Render(raster).subPatterns;
+    const auto placed = Render(Raster({R"({"ImageSize": [2, 4],
+        "ScanStrategy": {"LineScanOrientation": 1, "FrameScanDirection": 1}})"}))
+                            .subPatterns;
     ASSERT_EQ(placed.size(), 3U);
     EXPECT_EQ(ToString(placed[1].points), "(0,20480,40,1) (0,28672,40,1) (0,36864,40,1) (0,45056,40,1)");
     EXPECT_EQ(placed[1].offsetX, 40960);
@@ -149,19 +128,20 @@ TEST_F(RasterScanTest, VerticalLinesWithReversedFrameStepInXFromTheHighEnd) {
 
 // Wait 3 points beyond a pre-scan of 2: the pixels would be marked past the 6 scan points.
 TEST_F(RasterScanTest, SerpentineWaitBeyondPreScanIsRefused) {
-    SetSerpentineWithPreScanOfTwo(3e-6);
-    EXPECT_FALSE(IsValid());
-    ExpectRenderRefused(u"Invalid raster parameters");
+    const auto raster =
+        Raster({kSerpentineWithPreScanOfTwo,
+                R"({"RenderingProperties": {"RasterAlignmentsX": {"AcquisitionWaitTime": 3e-6}}})"});
+    EXPECT_FALSE(IsValid(raster));
+    ExpectRenderRefused(raster, u"Invalid raster parameters");
 }
 
 // A delay of 10 points against a dead time of 8 flight points: the flyback grows to 10 points, and the
 // acquire flag replaces the blank flag on the points from index 10 on.
 TEST_F(RasterScanTest, AcquisitionDelayLengthensFlybackAndMarksItsEnd) {
-    SetSize(4, 1);
-    RasterRenderingSettings s = SlowSlew();
-    s.alignmentX.acquisitionDelay = 10e-6;
-    SetRendering(s);
-    const auto line = Render(raster).subPatterns[1].points;
+    const auto line = Render(Raster({kSlowSlew, R"({"ImageSize": [4, 1],
+        "RenderingProperties": {"RasterAlignmentsX": {"AcquisitionDelay": 10e-6}}})"}))
+                          .subPatterns[1]
+                          .points;
     EXPECT_EQ(FlagsOf(line), (std::vector<std::uint8_t>{0, 0, 0, 0, 2, 2, 2, 2, 2, 2, 1, 1, 1, 1}));
 }
 
@@ -206,38 +186,27 @@ TEST_F(RasterScanTest, ValidityOfRangesStrategiesAndTiming) {
 // X span 0..4096 over 4 pixels (step 1024) with wait 2 and pre-scan 2: the line starts two pixels below
 // the span, at -2048; its points there are held at 0 instead of wrapping to the top of the field.
 TEST_F(RasterScanTest, PositionsBelowTheFieldAreClamped) {
-    SetSize(4, 1);
-    RasterRenderingSettings s;
-    s.alignmentX.range = {0, 4096};
-    s.alignmentX.preScan = 2e-6;
-    s.alignmentX.acquisitionWaitTime = 2e-6;
-    SetRendering(s);
-    SetStrategy(
-        {ScanOrientation_Horizontal, ScanDirection_Forward, ScanDirection_Forward, ScanType_Serpentine});
-    const auto line = Render(raster).subPatterns[1].points;
+    const auto line = Render(Raster({R"({"ImageSize": [4, 1], "ScanStrategy": {"ScanType": 1},
+        "RenderingProperties": {"RasterAlignmentsX": {"Range": [0, 4096], "PreScan": 2e-6,
+                                                      "AcquisitionWaitTime": 2e-6}}})"}))
+                          .subPatterns[1]
+                          .points;
     EXPECT_EQ(XsOf(line), (std::vector<std::uint16_t>{0, 0, 512, 1536, 2560, 3584}));
 }
 
 // 2^31 - 1 pixels plus one pre-flyback point no longer fit a list; refused before anything is allocated.
 TEST_F(RasterScanTest, LineBeyondTheListFieldFailsRender) {
-    SetSize(std::numeric_limits<std::int32_t>::max(), 1);
-    RasterRenderingSettings s;
-    s.alignmentX.preFlyback = 1e-6;
-    SetRendering(s);
-    ASSERT_TRUE(IsValid());
-    ExpectRenderRefused(u"Raster line has too many points");
+    const auto raster = Raster({R"({"ImageSize": [2147483647, 1],
+        "RenderingProperties": {"RasterAlignmentsX": {"PreFlyback": 1e-6}}})"});
+    ASSERT_TRUE(IsValid(raster));
+    ExpectRenderRefused(raster, u"Raster line has too many points");
 }
 
-// A huge idle time saturates the gate-pulse count; without gate pulses it is 0; sync source only with
-// a synchronization type.
+// A huge idle time saturates the gate-pulse count; the sync source is passed only with a synchronization
+// type.
 TEST_F(RasterScanTest, ScanDefinitionCountsSaturate) {
-    SetSize(2, 2);
-    RasterRenderingSettings s;
-    s.gatePulseIdleTime = 1e10;
-    SetRendering(s);
-    ASSERT_EQ(raster->put_ScanSynchronizationSource(ScanSynchronizationSource_External), S_OK);
-    ASSERT_EQ(raster->put_EnableGatePulse(VARIANT_TRUE), S_OK);
-    const Rendering rendering = Render(raster);
+    const Rendering rendering = Render(Raster({R"({"ImageSize": [2, 2], "ScanSynchronizationSource": 2,
+        "EnableGatePulse": true, "RenderingProperties": {"GatePulseIdleTime": 1e10}})"}));
     ScanSynchronizationSource source{};
     ASSERT_EQ(rendering.definition->get_ScanSynchronizationSource(&source), S_OK);
     EXPECT_EQ(rendering.gatePulseIdleTicks, std::numeric_limits<std::uint32_t>::max());
@@ -259,9 +228,7 @@ class CRowEraser : public CComObjectRootBase, public IPatternPointFilter {
 };
 
 TEST_F(RasterScanTest, ExclusionFiltersPrivateCopiesOfTheSharedTemplate) {
-    SetSize(4, 4);
-    CComPtr<IExclusionAwarePattern> aware;
-    ASSERT_EQ(raster->QueryInterface(IExclusionAwarePattern::iid, reinterpret_cast<void**>(&aware)), S_OK);
+    const auto aware = QueryAs<IExclusionAwarePattern>(Raster({R"({"ImageSize": [4, 4]})"}).Get());
     CComPtr<IPatternPointFilter> eraser = CComObjectEx<CRowEraser>::CreateInstance<IPatternPointFilter>();
     CComPtr<IScanDefinition> definition;
     ASSERT_EQ(aware->RenderWithExclusion(eraser, &definition), S_OK);

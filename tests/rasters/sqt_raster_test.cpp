@@ -1,6 +1,7 @@
 #include "acquisition_raster_test_support.h"
 
 #include "base/geometry_io.h"
+#include "common/job_object.h"
 #include "core/rendering_limits.h"
 
 using namespace Norvane;
@@ -10,13 +11,18 @@ using namespace Norvane::testing;
 
 namespace {
 
-using SqtRasterTest = RasterTest<ISqtRaster, CLSID_SqtRaster>;
+using SqtRasterTest = LibraryTest;
+
+CComPtr<ISqtRaster> Sqt(const std::string& job = "{}") {
+    return FromJob<ISqtRaster>("SqtRaster", job);
+}
 
 // W = 512: pre-scan floor(51.2) = 51, sync trunc(51 + 51.2 - 51) = 51, flyback trunc(10.24) = 10, start
 // X = 16384 - 32768 × 51 / 512 = 13120. Flyback steps (13120 - 49152) / 10 from 49152 + half a step
 // (47350.4); pre-scan steps 3264 / 51 = 64 from 13152; scan steps 64 from 16416. Rows at
 // trunc(16384 + (r + 0.5) × 64).
 TEST_F(SqtRasterTest, DefaultLineAndFrame) {
+    const auto raster = Sqt();
     const Rendering rendering = Render(raster);
     const auto& placed = rendering.subPatterns;
     ASSERT_EQ(placed.size(), 513U);
@@ -42,6 +48,7 @@ TEST_F(SqtRasterTest, DefaultLineAndFrame) {
 // (about 2e10 points played, one sub pattern per line) from allocating 25 million entries.
 TEST_F(SqtRasterTest, ARasterPlayingMoreThanTheLimitIsRefusedBeforeItsLinesExist) {
     const std::uint64_t before = RenderingPointLimit();
+    const auto raster = Sqt();
     CComPtr<IScanDefinition> definition;
     SetRenderingPointLimit(319497);
     EXPECT_EQ(raster->Render(&definition), E_OUTOFMEMORY);
@@ -60,21 +67,18 @@ TEST_F(SqtRasterTest, ARasterPlayingMoreThanTheLimitIsRefusedBeforeItsLinesExist
 // Pre-scan 0.7 but only 0.5 of the span fits below it: 256 pre-scan points, and
 // trunc(floor(358.4 + 0.5) + 51.2 - 256) = 153 sync points; the run-in starts at 0.
 TEST_F(SqtRasterTest, PreScanBeyondTheRoomBecomesSync) {
-    ASSERT_EQ(raster->put_PreScan(0.7), S_OK);
-    const auto line = Render(raster).subPatterns[1].points;
+    const auto line = Render(Sqt(R"({"PreScan": 0.7})")).subPatterns[1].points;
     ASSERT_EQ(line.size(), 10U + 153U + 256U + 512U);
     EXPECT_EQ(line[10].x, 0);
 }
 
+// Without sync, pre-scan and flyback a line is its pixels alone; the raster sends no gate pulse even when
+// asked to.
 TEST_F(SqtRasterTest, NoSyncPreScanOrFlybackLeavesOnlyScanPoints) {
-    ASSERT_EQ(raster->put_Sync(0.0), S_OK);
-    ASSERT_EQ(raster->put_PreScan(0.0), S_OK);
-    ASSERT_EQ(raster->put_Flyback(0.0), S_OK);
-    ASSERT_EQ(raster->put_EnableGatePulse(VARIANT_TRUE), S_OK);
-    const Rendering rendering = Render(raster);
-    const auto& placed = rendering.subPatterns;
-    EXPECT_TRUE(placed[0].points.empty());
-    EXPECT_EQ(placed[1].points.size(), 512U);
+    const Rendering rendering =
+        Render(Sqt(R"({"Sync": 0, "PreScan": 0, "Flyback": 0, "EnableGatePulse": true})"));
+    EXPECT_TRUE(rendering.subPatterns[0].points.empty());
+    EXPECT_EQ(rendering.subPatterns[1].points.size(), 512U);
     EXPECT_EQ(rendering.gatePulseIdleTicks, 0U);
 }
 

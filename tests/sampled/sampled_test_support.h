@@ -2,8 +2,8 @@
 #pragma once
 
 #include "base/geometry_io.h"
+#include "common/job_object.h"
 #include "common/pattern_test_support.h"
-#include "tools/job_file.h"
 
 #include <beamweaver/spot.h>
 
@@ -26,12 +26,6 @@ inline Lumis::RectangleInt BoxOf(IPattern* pattern) {
     CComPtr<IRectangleInt> box;
     CheckResult(pattern->GetDacBoundingBox(&box));
     return Lumis::ReadRectangleInt(box);
-}
-
-// The object a job file makes (its "class" and keys), as the interface asked for.
-template <class I> CComPtr<I> FromJob(const std::string& job) {
-    using Lumis::Scanning::Tool::ApplyJob;
-    return QueryAs<I>(ApplyJob(Lumis::Scanning::Tool::Json::parse(job)).object.Get());
 }
 
 } // namespace Norvane::testing

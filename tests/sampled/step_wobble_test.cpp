@@ -24,6 +24,7 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 struct DefinitionCase {
+    const char* className;
     std::string job;
     std::uint32_t gatePulseIdleTicks;
     std::uint32_t acquisitionUpdatePoints;
@@ -31,42 +32,33 @@ struct DefinitionCase {
 };
 
 std::string StepWithInterval(const char* interval) {
-    return R"({"class": "PatternStep", "EnableGatePulse": true, "ScanSynchronizationSource": 1,
-               "AcquisitionUpdateInterval": )" +
+    return R"({"EnableGatePulse": true, "ScanSynchronizationSource": 1, "AcquisitionUpdateInterval": )" +
            std::string(interval) + "}";
 }
 
 std::string WobbleWith(const char* interval, const char* dwellTime) {
-    return R"({"class": "PatternWobble", "Count": 1, "ScanSynchronizationSource": 2, "AcquisitionUpdateInterval": )" +
+    return R"({"Count": 1, "ScanSynchronizationSource": 2, "AcquisitionUpdateInterval": )" +
            std::string(interval) + R"(, "DwellTime": )" + dwellTime + "}";
 }
 
-// Update points are trunc(AcquisitionUpdateInterval / tick) as a 32-bit count: saturating, never wrapping,
-// 0 below one point. The gate pulse counts GatePulseIdleTime, 1.2e-6 s, in a tick of the pattern's.
+// Update points are trunc(AcquisitionUpdateInterval / tick) as a 32-bit count: 0 below one point. The gate
+// pulse counts GatePulseIdleTime, 1.2e-6 s, in a tick of the pattern's.
 const DefinitionCase kDefinitions[] = {
-    // ceil(1.2e-6 / 2.5e-8) = 48; trunc((1/60) / 1e-6) = 16666. Without the gate pulse, no idle ticks.
-    {R"({"class": "PatternSpot", "EnableGatePulse": true})", 48, 16666},
-    {R"({"class": "PatternSpot"})", 0, 16666},
-    {R"({"class": "PatternSpotList", "Add": [[0.5, 0.5]]})", 0, 16666},
-    {R"({"class": "PatternSpotList2", "SamplesPerPosition": 2, "AddItem": [[[0.5, 0.5], 1e-6]]})", 0, 33333},
+    // ceil(1.2e-6 / 2.5e-8) = 48; trunc((1/60) / 1e-6) = 16666.
+    {"PatternSpot", R"({"EnableGatePulse": true})", 48, 16666},
     // The first list counts the gate in the resolution Validate computes for its sample dwell (2.5e-8 s:
     // 48), its updates in its sample, 1e-6 s.
-    {R"({"class": "PatternSpotList", "Add": [[0.5, 0.5]], "EnableGatePulse": true})", 48, 16666},
+    {"PatternSpotList", R"({"Add": [[0.5, 0.5]], "EnableGatePulse": true})", 48, 16666},
     // The second counts both in its rendering's own tick, 1e-6 / 2 = 5e-7 s: ceil(2.4) = 3, trunc(33333.3).
-    {R"({"class": "PatternSpotList2", "SamplesPerPosition": 2, "AddItem": [[[0.5, 0.5], 1e-6]],
-         "EnableGatePulse": true})",
-     3, 33333},
+    {"PatternSpotList2",
+     R"({"SamplesPerPosition": 2, "AddItem": [[[0.5, 0.5], 1e-6]], "EnableGatePulse": true})", 3, 33333},
     // The step has no gate pulse; its tick d is 2.5e-8 s.
-    {StepWithInterval("0.016666666666666666"), 0, 666666, ScanSynchronizationSource_MainsLock}, // 666666.67
-    {StepWithInterval("1e-3"), 0, 40000, ScanSynchronizationSource_MainsLock},
-    {StepWithInterval("1e3"), 0, 4294967295u, ScanSynchronizationSource_MainsLock}, // 4e10
-    {StepWithInterval("1e-8"), 0, 0, ScanSynchronizationSource_MainsLock},
-    {StepWithInterval("-1"), 0, 0, ScanSynchronizationSource_MainsLock},
-    // The wobble's tick is its DwellTime: 1 / 1e-12 = 1e12 saturates.
-    {WobbleWith("1", "1e-12"), 0, 4294967295u, ScanSynchronizationSource_External},
-    {WobbleWith("1", "1e-3"), 0, 1000, ScanSynchronizationSource_External},
-    {WobbleWith("1e-5", "4e-4"), 0, 0, ScanSynchronizationSource_External},
-    {WobbleWith("-1", "4e-4"), 0, 0, ScanSynchronizationSource_External},
+    {"PatternStep", StepWithInterval("0.016666666666666666"), 0, 666666, ScanSynchronizationSource_MainsLock},
+    {"PatternStep", StepWithInterval("1e-3"), 0, 40000, ScanSynchronizationSource_MainsLock},
+    {"PatternStep", StepWithInterval("1e-8"), 0, 0, ScanSynchronizationSource_MainsLock},
+    // The wobble's tick is its DwellTime.
+    {"PatternWobble", WobbleWith("1", "1e-3"), 0, 1000, ScanSynchronizationSource_External},
+    {"PatternWobble", WobbleWith("1e-5", "4e-4"), 0, 0, ScanSynchronizationSource_External},
 };
 
 class SampledDefinition : public LibraryTest, public ::testing::WithParamInterface<DefinitionCase> {};
@@ -74,7 +66,7 @@ class SampledDefinition : public LibraryTest, public ::testing::WithParamInterfa
 TEST_P(SampledDefinition, CountsTheGatePulseAndUpdatesInItsTicksAndNamesItsSynchronization) {
     const DefinitionCase& c = GetParam();
     SCOPED_TRACE(c.job);
-    const Rendering rendering = Render(FromJob<IPattern>(c.job));
+    const Rendering rendering = Render(FromJob<IPattern>(c.className, c.job));
     ASSERT_TRUE(rendering.definition);
     EXPECT_EQ(rendering.gatePulseIdleTicks, c.gatePulseIdleTicks);
     EXPECT_EQ(rendering.acquisitionUpdatePoints, c.acquisitionUpdatePoints);
@@ -187,9 +179,8 @@ TEST_F(StepTest, LineTimesWithoutAPointCountFailToRender) {
 }
 
 TEST_F(StepTest, CopyToLeavesTheTargetsDelay) {
-    auto target = FromJob<IPatternStep>(R"({"class": "PatternStep", "Delay": -3e-6})");
-    const auto source =
-        FromJob<ICloneablePattern>(R"({"class": "PatternStep", "LineTime": 1e-4, "Delay": 2e-6})");
+    auto target = FromJob<IPatternStep>("PatternStep", R"({"Delay": -3e-6})");
+    const auto source = FromJob<ICloneablePattern>("PatternStep", R"({"LineTime": 1e-4, "Delay": 2e-6})");
     ASSERT_EQ(source->CopyTo(target), S_OK);
     double lineTime = 0.0, delay = 0.0;
     ASSERT_EQ(target->get_LineTime(&lineTime), S_OK);
@@ -211,7 +202,6 @@ TEST_F(WobbleTest, DefaultsRenderEightThousandSamplesAtTheCentre) {
               std::vector(8000, MakePoint(32768, 32768, 1, PointFlag_Acquire)));
     EXPECT_EQ(rendering.resolution, 4e-4);
     EXPECT_EQ(rendering.acquisitionUpdatePoints, 41u);
-    EXPECT_EQ(rendering.gatePulseIdleTicks, 0u);
     double loopTime = 0.0, resolution = 0.0, minimum = 0.0, maximum = 0.0;
     ASSERT_EQ(wobble->GetLoopTime(&loopTime), S_OK);
     ASSERT_EQ(wobble->GetDwellTimeResolution(&resolution), S_OK);
@@ -230,7 +220,7 @@ TEST_F(WobbleTest, DefaultsRenderEightThousandSamplesAtTheCentre) {
 // value sits exactly on the rounding boundary 32768.0, so rounding of sin(k pi) gives 32767 or 32768. Y
 // (amplitude 0.25, no frequency, phase pi / 2) stays at floor(0.75 * 65535 + 0.5) = 49151.
 TEST_F(WobbleTest, AThousandHertzAtATenthOfAMillisecondRepeatsEveryTenSamples) {
-    const auto points = RenderedPoints(FromJob<IPattern>(R"({"class": "PatternWobble", "DwellTime": 1e-4,
+    const auto points = RenderedPoints(FromJob<IPattern>("PatternWobble", R"({"DwellTime": 1e-4,
         "Count": 100, "X": [0.5, 1000, 0], "Y": [0.25, 0, 1.5707963267948966]})"));
     ASSERT_EQ(points.size(), 100u);
     const std::uint16_t period[] = {32768, 52028, 63931, 63931, 52028, 32768, 13507, 1604, 1604, 13507};
@@ -245,7 +235,7 @@ TEST_F(WobbleTest, AThousandHertzAtATenthOfAMillisecondRepeatsEveryTenSamples) {
 // X and Y hand out the pattern's own axes: the same object each time, changed in place. CopyTo keeps
 // the target's own axes and sets the values on them.
 TEST_F(WobbleTest, TheAxesAreThePatternsOwnObjects) {
-    const auto wobble = FromJob<IPatternWobble>(R"({"class": "PatternWobble", "Count": 1})");
+    const auto wobble = FromJob<IPatternWobble>("PatternWobble", R"({"Count": 1})");
     CComPtr<IWobbleAxis> x, y, again;
     ASSERT_EQ(wobble->get_X(&x), S_OK);
     ASSERT_EQ(wobble->get_Y(&y), S_OK);

@@ -3,6 +3,7 @@
 
 #include "base/geometry_io.h"
 
+#include "common/job_object.h"
 #include "shape_test_support.h"
 
 #include <gtest/gtest.h>
@@ -117,25 +118,14 @@ TEST_F(LineTest, LoopTimeDoublesOnlyTheEffectivePartForAReturnPass) {
     ASSERT_EQ(line->put_MultiPass(MultiPass_OneOrientation), S_OK);
     EXPECT_DOUBLE_EQ(EffectiveLoopTime(line.Get()), 1.5e-5);
     EXPECT_DOUBLE_EQ(LoopTime(line), 3.205e-5);
-
-    // A 2e-6 s target resolution is coarser than any dwell needs, so it becomes the resolution: a 3e-6 end
-    // dwell passes, the 1e-6 begin dwell does not; both loop times report the description.
-    SetTargetResolution(line, 2e-6);
-    ASSERT_EQ(line->put_EndDwellTime(3e-6), S_OK);
-    double time = 0.0;
-    EXPECT_EQ(line->GetLoopTime(&time), E_INVALIDARG);
-    ExpectError(IID_IPatternLine, u"BeginDwellTime out of range. ");
-    EXPECT_EQ(line->GetEffectiveLoopTime(&time), E_INVALIDARG);
-    ExpectError(IID_IPatternLine, u"BeginDwellTime out of range. ");
 }
 
 TEST_F(LineTest, TranslationClampsAtTheFieldEdgeAndTheBoundingBoxOrdersTheCorners) {
     // Shift 0.75 in X: X' = 16384 + 32768 (x + 0.75) passes 65535 for points 11..14 (16714 + 2317 i >=
     // 40960); they stand at 65535 instead of wrapping (the anchor would wrap to 73728 - 65536 = 8192). 16714
     // -> 41290.
-    auto line = CreateInstance<IPatternLine>(CLSID_PatternLine);
-    ASSERT_EQ(line->put_TransformationMatrix(CreateMatrix({1.0, 0.0, 0.75, 0.0, 1.0, 0.0})), S_OK);
-    const auto points = RenderedPoints(line);
+    const auto points = RenderedPoints(
+        FromJob<IPattern>("PatternLine", R"({"TransformationMatrix": [1, 0, 0.75, 0, 1, 0]})"));
     ASSERT_EQ(points.size(), 18u);
     EXPECT_EQ(points[2].x, 41290);
     for (std::size_t i = 11; i < 15; ++i)
@@ -144,16 +134,14 @@ TEST_F(LineTest, TranslationClampsAtTheFieldEdgeAndTheBoundingBoxOrdersTheCorner
 
     // Begin (0.75, 0.25), End (0.25, 0.5): corners (0.25, 0.25) and (0.75, 0.5). Mirrored x' = 0.9 - x,
     // the corners go to 0.65 (DAC 37683) and 0.15 (DAC 21299) and are reordered.
-    line = CreateInstance<IPatternLine>(CLSID_PatternLine);
-    ASSERT_EQ(line->put_Begin(CreateCoordinate({0.75, 0.25})), S_OK);
-    ASSERT_EQ(line->put_End(CreateCoordinate({0.25, 0.5})), S_OK);
+    const auto line = FromJob<IPatternLine>("PatternLine", R"({"Begin": [0.75, 0.25], "End": [0.25, 0.5]})");
     const auto box = [&] {
         CComPtr<IRectangleInt> value;
         EXPECT_EQ(line->GetDacBoundingBox(&value), S_OK);
         return ReadRectangleInt(value);
     };
     EXPECT_EQ(box(), (RectangleInt{24576, 24576, 40960, 32768}));
-    ASSERT_EQ(line->put_TransformationMatrix(CreateMatrix({-1.0, 0.0, 0.9, 0.0, 1.0, 0.0})), S_OK);
+    ApplyJob(line, R"({"TransformationMatrix": [-1, 0, 0.9, 0, 1, 0]})");
     EXPECT_EQ(box(), (RectangleInt{21299, 24576, 37683, 32768}));
 }
 

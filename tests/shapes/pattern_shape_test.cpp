@@ -6,8 +6,8 @@
 #include "shapes/pattern_rectangle.h"
 
 #include "base/geometry_io.h"
-#include "core/scan_strategy_conversions.h"
 
+#include "common/job_object.h"
 #include "common/pattern_test_support.h"
 
 #include <beamweaver/spot.h>
@@ -72,17 +72,11 @@ TEST_F(PatternShapeTest, AcceptCallsTheVisitorMethodOfItsKindAndRefusesANullVisi
 
 // The kept exclusion shape takes the DAC ranges of the alignments whenever the rendering properties change.
 TEST_F(PatternShapeTest, ExclusionShapeFollowsTheAlignmentRanges) {
-    for (const CLSID* clsid : {&CLSID_PatternRectangle, &CLSID_PatternCircle, &CLSID_PatternPolygon}) {
-        auto pattern = CreateInstance<IPatternShape>(*clsid);
-        CComPtr<IPatternRenderingProperties> properties;
-        CComPtr<IPatternAlignments> alignments;
-        ASSERT_EQ(pattern->get_RenderingProperties(&properties), S_OK);
-        ASSERT_EQ(properties->get_PatternAlignmentsY(&alignments), S_OK);
-        ASSERT_EQ(alignments->put_Range(CreateRange({1000, 60000})), S_OK);
-        ASSERT_EQ(properties->put_PatternAlignmentsY(alignments), S_OK);
-        ASSERT_EQ(pattern->put_RenderingProperties(properties), S_OK);
+    for (const char* className : {"PatternRectangle", "PatternCircle", "PatternPolygon"}) {
+        const auto pattern = FromJob<IExcludablePatternShape>(
+            className, R"({"RenderingProperties": {"PatternAlignmentsY": {"Range": [1000, 60000]}}})");
         CComPtr<IShape> shape;
-        ASSERT_EQ(QueryAs<IExcludablePatternShape>(pattern.Get())->get_Shape(&shape), S_OK);
+        ASSERT_EQ(pattern->get_Shape(&shape), S_OK);
         CComPtr<IRangeInt> rangeX, rangeY;
         ASSERT_EQ(shape->get_DACRangeX(&rangeX), S_OK);
         ASSERT_EQ(shape->get_DACRangeY(&rangeY), S_OK);
@@ -126,11 +120,9 @@ TEST_F(PatternShapeTest, ExclusionMarkRegistersTheShapeAndBlanksThePoints) {
     ASSERT_EQ(aware->ClearExclusionZone(), S_OK);
 
     // The triangle's apex touches its top line and is blanked like every other point.
-    auto polygon = CreateInstance<IPatternPolygon>(CLSID_PatternPolygon);
-    for (const coordinate<double>& vertex : {coordinate<double>{0.125, 0.125}, {0.875, 0.125}, {0.5, 0.875}})
-        CheckResult(polygon->AddPoint(CreateCoordinate(vertex)));
-    CheckResult(polygon->put_ScanStrategy(MakeScanStrategyRectangular({.pitchX = 0.125, .pitchY = 0.125})));
-    CheckResult(QueryAs<IExcludablePatternShape>(polygon.Get())->put_IsExclusion(VARIANT_TRUE));
+    const auto polygon = FromJob<IPattern>("PatternPolygon", R"({"IsExclusion": true,
+        "AddPoint": [[0.125, 0.125], [0.875, 0.125], [0.5, 0.875]],
+        "ScanStrategy": {"PitchX": 0.125, "PitchY": 0.125}})");
     const std::pair<IPattern*, std::size_t> marked[] = {{rectangle.Get(), 124}, {polygon.Get(), 31}};
     for (const auto& [pattern, size] : marked) {
         const auto points = RenderedPoints(pattern);
@@ -148,13 +140,12 @@ TEST_F(PatternShapeTest, ExclusionMarkRegistersTheShapeAndBlanksThePoints) {
 // The kept shape follows a moved vertex: a rectangle rendered through a zone that holds the triangle keeps
 // more of its points once the apex comes down from 0.875 to 0.3.
 TEST_F(PatternShapeTest, ExclusionShapeFollowsAMovedVertex) {
-    auto polygon = CreateInstance<IPatternPolygon>(CLSID_PatternPolygon);
-    for (const coordinate<double>& vertex : {coordinate<double>{0.125, 0.125}, {0.875, 0.125}, {0.5, 0.875}})
-        CheckResult(polygon->AddPoint(CreateCoordinate(vertex)));
-    CheckResult(QueryAs<IExcludablePatternShape>(polygon.Get())->put_IsExclusion(VARIANT_TRUE));
-    CComPtr<IExclusionZone> zone = CreateInstance<IExclusionZone>(CLSID_ExclusionZone);
+    const auto polygon = FromJob<IPatternPolygon>(
+        "PatternPolygon",
+        R"({"AddPoint": [[0.125, 0.125], [0.875, 0.125], [0.5, 0.875]], "IsExclusion": true})");
+    const auto zone = FromJob<IExclusionZone>("ExclusionZone");
     CheckResult(QueryAs<IExclusionAwarePattern>(polygon.Get())->SetExclusionZone(zone));
-    auto rectangle = CreateInstance<IPatternRectangle>(CLSID_PatternRectangle);
+    const auto rectangle = FromJob<IPattern>("PatternRectangle");
     CheckResult(QueryAs<IExclusionAwarePattern>(rectangle.Get())->SetExclusionZone(zone));
     const std::size_t covered = RenderedPoints(rectangle).size();
     CheckResult(polygon->ModifyPoint(2, CreateCoordinate({0.5, 0.3})));
@@ -164,21 +155,14 @@ TEST_F(PatternShapeTest, ExclusionShapeFollowsAMovedVertex) {
 // 1e300 s of post-blanking needs more points than a list holds: the refused rendering names that time,
 // not the pitch, whether the shape finds it while validating or while sizing its list.
 TEST_F(PatternShapeTest, ABlankingTimeBeyondAnyListIsNamedWhenTheRenderingIsRefused) {
-    for (const CLSID* clsid :
-         {&CLSID_PatternLine, &CLSID_PatternRectangle, &CLSID_PatternCircle, &CLSID_PatternPolygon}) {
-        auto pattern = CreateInstance<IPatternShape>(*clsid);
+    for (const char* className : {"PatternLine", "PatternRectangle", "PatternCircle", "PatternPolygon"}) {
+        auto pattern =
+            FromJob<IPattern>(className, R"({"RenderingProperties": {"PostBlankingTime": 1e300}})");
         if (auto polygon = QueryAs<IPatternPolygon>(pattern.Get()))
-            for (const coordinate<double>& vertex : {coordinate<double>{0.1, 0.1}, {0.9, 0.1}, {0.5, 0.9}})
-                CheckResult(polygon->AddPoint(CreateCoordinate(vertex)));
-        CComPtr<IPatternRenderingProperties> properties;
-        CheckResult(pattern->get_RenderingProperties(&properties));
-        CheckResult(properties->put_PostBlankingTime(1e300));
-        CheckResult(pattern->put_RenderingProperties(properties));
+            ApplyJob(polygon, R"({"AddPoint": [[0.1, 0.1], [0.9, 0.1], [0.5, 0.9]]})");
         CComPtr<IScanDefinition> definition;
         EXPECT_EQ(pattern->Render(&definition), E_INVALIDARG);
-        const auto report = TakePublishedErrorInfo();
-        ASSERT_TRUE(report.has_value());
-        EXPECT_EQ(report->description, u"PostBlankingTime out of range. ");
+        EXPECT_EQ(TakePublishedErrorInfo().value().description, u"PostBlankingTime out of range. ");
     }
 }
 

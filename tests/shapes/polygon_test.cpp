@@ -5,8 +5,8 @@
 #include "base/geometry_io.h"
 #include "base/hresult_exception.h"
 #include "core/rendering_limits.h"
-#include "core/scan_strategy_conversions.h"
 
+#include "common/job_object.h"
 #include "shape_test_support.h"
 
 #include <gtest/gtest.h>
@@ -406,11 +406,8 @@ TEST_F(PolygonFillDifferentialTest, FillMatchesInsideTestOnCrowdedOutlines) {
 
 // The triangle on the default alignment 16384..49152: x lies at DAC 16384 + 32768 x.
 TEST_F(PolygonTest, MovingAVertexReshapesTheFillAndTheBoundingBox) {
-    auto polygon = CreateInstance<IPatternPolygon>(CLSID_PatternPolygon);
-    for (const coordinate<double>& vertex : Triangle().vertices)
-        ASSERT_EQ(polygon->AddPoint(CreateCoordinate(vertex)), S_OK);
-    ASSERT_EQ(polygon->put_ScanStrategy(MakeScanStrategyRectangular({.pitchX = 0.125, .pitchY = 0.125})),
-              S_OK);
+    const auto polygon = FromJob<IPatternPolygon>("PatternPolygon", R"({"ScanStrategy": {"PitchX": 0.125,
+        "PitchY": 0.125}, "AddPoint": [[0.125, 0.125], [0.875, 0.125], [0.5, 0.875]]})");
     // The apex moved down to y = 0.625 leaves lines of widths (0.625 - y) 1.5 = 0.75, 0.5625, 0.375, 0.1875
     // below it: 7 + 5 + 4 + 2 points and the apex, 19, with three framing points.
     ASSERT_EQ(polygon->ModifyPoint(2, CreateCoordinate({0.5, 0.625})), S_OK);

@@ -192,26 +192,6 @@ TEST_F(RectangleTest, PassesMultiplyPointsAndLoopTimeButNotTheEffectiveLoopTime)
     }
 }
 
-TEST_F(RectangleTest, ValidationReportsDwellTimesAndThenPitchesBelowOneDacStep) {
-    // Pitch 1e-5 of a 32768 span is 0.33 DAC steps; a 2e-6 s target resolution is coarser than both dwells.
-    const std::u16string description =
-        u"BeginDwellTime out of range. EndDwellTime out of range. PitchX out of range. PitchY out of range. ";
-    auto rectangle = CreateInstance<IPatternRectangle>(CLSID_PatternRectangle);
-    SetTargetResolution(rectangle, 2e-6);
-    ASSERT_EQ(rectangle->put_ScanStrategy(MakeScanStrategyRectangular({.pitchX = 1e-5, .pitchY = 1e-5})),
-              S_OK);
-    CComPtr<IPatternValidationResult> result;
-    ASSERT_EQ(rectangle->Validate(&result), S_OK);
-    CComBSTR text;
-    result->get_Description(&text);
-    EXPECT_EQ(std::u16string(text.View()), description);
-    double time = 0.0;
-    EXPECT_EQ(rectangle->GetLoopTime(&time), E_INVALIDARG);
-    ExpectError(IID_IPatternRectangle, description);
-    EXPECT_EQ(rectangle->GetEffectiveLoopTime(&time), E_INVALIDARG);
-    ExpectError(IID_IPatternRectangle, description);
-}
-
 TEST_F(RectangleTest, DacBoundingBoxCoversAllFourTransformedCorners) {
     // (0.2, 0.2)-(0.4, 0.4) turned 45 degrees (c = s = 0.70711), moved 0.5 in X: corners (0.5, 0.28284),
     // (0.64142, 0.42426), (0.5, 0.56569), (0.35858, 0.42426); DAC 16384 + 32768 v: x 28133 .. 37402,

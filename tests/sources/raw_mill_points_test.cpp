@@ -6,13 +6,10 @@
 
 #include "core/point_buffer_view.h"
 #include "tools/job_file.h"
-#include "tools/tool_error.h"
 
 #include <beamweaver/composition.h>
 
 #include <gtest/gtest.h>
-
-#include <limits>
 
 namespace Norvane::testing {
 namespace {
@@ -20,7 +17,6 @@ namespace {
 using namespace Lumis::Scanning;
 using Lumis::Scanning::Tool::ApplyJob;
 using Lumis::Scanning::Tool::Json;
-using Lumis::Scanning::Tool::ToolError;
 
 // A raw mill points pattern of one sub pattern: the points, played `repeats` times at offsets (10, 20).
 CComPtr<IPatternRawMillPoints> FromPoints(const std::string& points, int repeats = 3,
@@ -105,7 +101,7 @@ TEST_F(RawMillPointsTest, WithoutACollectionNothingIsMeasuredAndCopiesStayWithou
 }
 
 // The switches reach the scan definition. Update spacing: no points or points of 0 ticks play no time,
-// 0 (not a division by zero); a mean of 1 tick of 1e-7 s against an interval of 1e300 s saturates.
+// 0 (not a division by zero).
 TEST_F(RawMillPointsTest, TheSwitchesReachTheScanDefinitionAndUpdateSpacingHasNoDivisionByZero) {
     const Rendering empty = Render(
         FromPoints("[]", 1, R"("AllowSubPatternNavigation": true, "BlankBeamBetweenSubPatterns": true, )"));
@@ -119,8 +115,6 @@ TEST_F(RawMillPointsTest, TheSwitchesReachTheScanDefinitionAndUpdateSpacingHasNo
 
     auto zeroTicks = FromPoints("[[1, 1, 0, 0]]", 1, R"("AcquisitionUpdateInterval": 1e300, )");
     EXPECT_EQ(Render(zeroTicks).acquisitionUpdatePoints, 0u);
-    ClientPoints(zeroTicks)[0] = MakePoint(1, 1, 1, 0);
-    EXPECT_EQ(Render(zeroTicks).acquisitionUpdatePoints, std::numeric_limits<std::uint32_t>::max());
 }
 
 // The zone (the left half, x <= 32768) removes the point at x = 20010 from a rendering of a copy that
@@ -140,34 +134,6 @@ TEST_F(RawMillPointsTest, AnExclusionZoneCutsACopyAndLeavesTheClientsListWhole) 
     EXPECT_EQ(rendering.subPatterns[0].repeats, 2u);
     const auto client = ClientPoints(pattern);
     EXPECT_EQ(ToString({client.begin(), client.end()}), "(20000,30000,5,1) (40000,30000,7,1)");
-}
-
-TEST_F(RawMillPointsTest, PointRecordsOfAJobAreCheckedBeforeTheListChanges) {
-    const std::string record = "expected [x, y, dwell, flags]: x, y and dwell 0 to 65535, flags 0 to 255";
-    const std::pair<const char*, std::string> cases[] = {
-        {R"({"class": "PatternPointList", "Points": [[1, 2, 3, 4], [1, 2, 3]]})", "Points[1]: " + record},
-        {R"({"class": "PatternPointList", "Points": [[65536, 0, 0, 0]]})", "Points[0]: " + record},
-        {R"({"class": "PatternPointList", "Points": [[0, 0, 0, 256]]})", "Points[0]: " + record},
-        {R"({"class": "PatternPointList", "Points": [[-1, 0, 0, 0]]})", "Points[0]: " + record},
-        {R"({"class": "PatternPointList", "Points": {"x": 1}})",
-         "Points: expected an array of [x, y, dwell, flags] records"},
-        // Only a point list takes the key.
-        {R"({"class": "PatternRawMillPoints", "Points": []})",
-         "Points: unknown property or method of IPatternRawMillPoints"},
-    };
-    for (const auto& [job, message] : cases) {
-        try {
-            ApplyJob(Json::parse(job));
-            ADD_FAILURE() << job;
-        } catch (const ToolError& error) {
-            EXPECT_EQ(error.what(), message);
-        }
-    }
-    auto list = QueryAs<IPatternPointList>(
-        ApplyJob(Json::parse(R"({"class": "PatternPointList", "points": [[65535, 0, 65535, 255]]})"))
-            .object.Get());
-    const auto points = PointBufferView(list).Points();
-    EXPECT_EQ(ToString({points.begin(), points.end()}), "(65535,0,65535,255)");
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 // copies that read the file again.
 #include "sources_test_support.h"
 
+#include "common/job_object.h"
+
 #include <beamweaver/rendering.h>
 
 #include <gtest/gtest.h>
@@ -13,6 +15,7 @@ namespace Norvane::testing {
 namespace {
 
 using namespace Lumis::Scanning;
+using Lumis::Scanning::Tool::Json;
 
 class StreamFilePatternTest : public LibraryTest {
   protected:
@@ -24,15 +27,6 @@ class StreamFilePatternTest : public LibraryTest {
     void ExpectLoadRefused(const std::string& path, const std::u16string& message) {
         EXPECT_EQ(LoadFile(pattern, path), E_INVALIDARG);
         ExpectError(IID_IPatternStreamFile, message);
-    }
-
-    void SetRendering(double preBlanking, double postBlanking, double target) {
-        CComPtr<IPatternRenderingProperties> properties;
-        CheckResult(pattern->get_RenderingProperties(&properties));
-        CheckResult(properties->put_PreBlankingTime(preBlanking));
-        CheckResult(properties->put_PostBlankingTime(postBlanking));
-        CheckResult(properties->put_TargetDwellTimeResolution(target));
-        CheckResult(pattern->put_RenderingProperties(properties));
     }
 
     TemporaryDirectory directory;
@@ -111,9 +105,13 @@ class StreamFileRendering : public StreamFilePatternTest, public ::testing::With
 TEST_P(StreamFileRendering, RendersTheFileAsItsSettingsSay) {
     const RenderCase& c = GetParam();
     ASSERT_EQ(LoadFile(pattern, directory.Write("points.str", c.file)), S_OK);
-    SetRendering(c.preBlanking, c.postBlanking, c.target);
+    ApplyJob(pattern, Json{{"RenderingProperties",
+                            {{"PreBlankingTime", c.preBlanking},
+                             {"PostBlankingTime", c.postBlanking},
+                             {"TargetDwellTimeResolution", c.target}}}}
+                          .dump());
     if (c.halved)
-        CheckResult(pattern->put_TransformationMatrix(Lumis::CreateMatrix({0.5, 0.0, 0.0, 0.0, 0.5, 0.0})));
+        ApplyJob(pattern, R"({"TransformationMatrix": [0.5, 0, 0, 0, 0.5, 0]})");
     if (std::string(c.expected).starts_with("Invalid")) {
         CComPtr<IScanDefinition> definition;
         EXPECT_EQ(pattern->Render(&definition), E_INVALIDARG);
