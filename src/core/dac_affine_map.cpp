@@ -67,7 +67,70 @@ __attribute__((target("avx2"))) std::size_t MapFoursAvx2(PatternPoint* points, s
     return fours;
 }
 
+// The four points' positions as the low halves of their records, with dwell and flags (high) above.
+__attribute__((target("avx2"), always_inline)) inline void StoreFour(PatternPoint* at, __m128i qx, __m128i qy,
+                                                                     __m256i high) {
+    const __m256i positions = _mm256_cvtepu32_epi64(_mm_or_si128(qx, _mm_slli_epi32(qy, 16)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), _mm256_or_si256(positions, high));
+}
+
+// One output of ApplyToTerms for four summed terms. A bare axis (no translation, center 0, field from 0)
+// leaves out the three additions of zero: they can only turn a -0 into a +0, which truncates alike.
+template <bool Bare>
+__attribute__((target("avx2"), always_inline)) inline __m256d
+FinishFour(__m256d sum, __m256d shift, __m256d center, __m256d span, __m256d minimum) {
+    if constexpr (Bare)
+        return _mm256_mul_pd(span, sum);
+    else
+        return _mm256_add_pd(minimum, _mm256_mul_pd(span, _mm256_add_pd(center, _mm256_add_pd(sum, shift))));
+}
+
+// ClampToDac as max(v, 0) (NaN gives the 0), min(v, 65535) and truncation; a line known to map inside the
+// field only truncates.
+template <bool Clamp>
+__attribute__((target("avx2"), always_inline)) inline __m128i TruncateFour(__m256d value) {
+    if constexpr (Clamp)
+        return _mm256_cvttpd_epi32(
+            _mm256_min_pd(_mm256_max_pd(value, _mm256_setzero_pd()), _mm256_set1_pd(65535.0)));
+    else
+        return _mm256_cvttpd_epi32(value);
+}
+
+// The line's points four at a time: the same additions and multiplications in the same grouping as
+// ApplyToTerms. Returns how many points it wrote (a multiple of four); the caller writes the rest.
+template <bool Clamp, bool Bare>
+__attribute__((target("avx2"))) std::size_t
+WriteFoursAvx2(const MappedLine& line, std::uint64_t high, const TransformationMatrix& m, DacAxis x,
+               DacAxis y, coordinate<double> center, PatternPoint* out) {
+    const __m256i highs = _mm256_set1_epi64x(static_cast<long long>(high));
+    const __m256d acrossX = _mm256_set1_pd(line.across.x), acrossY = _mm256_set1_pd(line.across.y);
+    const __m256d m2 = _mm256_set1_pd(m.m2), m5 = _mm256_set1_pd(m.m5);
+    const __m256d cx = _mm256_set1_pd(center.x), cy = _mm256_set1_pd(center.y);
+    const __m256d minX = _mm256_set1_pd(x.minimum), spanX = _mm256_set1_pd(x.span);
+    const __m256d minY = _mm256_set1_pd(y.minimum), spanY = _mm256_set1_pd(y.span);
+    const double* alongX = line.alongX.data();
+    const double* alongY = line.alongY.data();
+    const std::size_t fours = line.alongX.size() / 4 * 4;
+    for (std::size_t i = 0; i < fours; i += 4) {
+        const __m256d sumX = _mm256_add_pd(_mm256_loadu_pd(alongX + i), acrossX);
+        const __m256d sumY = _mm256_add_pd(_mm256_loadu_pd(alongY + i), acrossY);
+        const __m128i qx = TruncateFour<Clamp>(FinishFour<Bare>(sumX, m2, cx, spanX, minX));
+        const __m128i qy = TruncateFour<Clamp>(FinishFour<Bare>(sumY, m5, cy, spanY, minY));
+        StoreFour(out + i, qx, qy, highs);
+    }
+    return fours;
+}
+
 #endif
+
+// The record's dwell and flags in place above the position, the reserved byte cleared.
+std::uint64_t HighHalf(std::uint16_t dwell, std::uint8_t flags) {
+    return std::uint64_t{dwell} << 32 | std::uint64_t{flags} << 48;
+}
+
+bool InsideField(coordinate<double> position) {
+    return position.x >= 0.0 && position.x <= 65535.0 && position.y >= 0.0 && position.y <= 65535.0;
+}
 
 } // namespace
 
@@ -101,6 +164,41 @@ void DacAffineMap::MapPointsBy(MapPath path, std::span<PatternPoint> points) con
 #endif
     for (PatternPoint& point : points.subspan(first))
         StorePoint(&point, MovedTo(point, ApplyToRelative(termsX[point.x], termsY[point.y])));
+}
+
+bool DacAffineMap::LineEndsMapInside(const MappedLine& line) const {
+    const std::size_t last = line.alongX.size() - 1;
+    return InsideField(ApplyToTerms({line.alongX[0] + line.across.x, line.alongY[0] + line.across.y})) &&
+           InsideField(ApplyToTerms({line.alongX[last] + line.across.x, line.alongY[last] + line.across.y}));
+}
+
+void DacAffineMap::WriteLine(const MappedLine& line, std::uint16_t dwell, std::uint8_t flags,
+                             PatternPoint* out) const {
+    static const bool vector = HasVectorTables();
+    WriteLineBy(vector ? LinePath::Vector : LinePath::Portable, line, dwell, flags, out);
+}
+
+void DacAffineMap::WriteLineBy(LinePath path, const MappedLine& line, std::uint16_t dwell, std::uint8_t flags,
+                               PatternPoint* out) const {
+    const std::size_t count = line.alongX.size();
+    if (count == 0)
+        return;
+    std::size_t first = 0;
+#if defined(__x86_64__)
+    if (path == LinePath::Vector) {
+        const bool clamp = !LineEndsMapInside(line);
+        const bool bare = m_.m2 == 0.0 && m_.m5 == 0.0 && center_.x == 0.0 && center_.y == 0.0 &&
+                          x_.minimum == 0.0 && y_.minimum == 0.0;
+        const auto write = clamp ? (bare ? WriteFoursAvx2<true, true> : WriteFoursAvx2<true, false>)
+                                 : (bare ? WriteFoursAvx2<false, true> : WriteFoursAvx2<false, false>);
+        first = write(line, HighHalf(dwell, flags), m_, x_, y_, center_, out);
+    }
+#endif
+    for (std::size_t i = first; i < count; ++i) {
+        const coordinate<double> moved =
+            ApplyToTerms({line.alongX[i] + line.across.x, line.alongY[i] + line.across.y});
+        StorePoint(out + i, MakePoint(ClampToDac(moved.x), ClampToDac(moved.y), dwell, flags));
+    }
 }
 
 } // namespace Norvane::Lumis::Scanning

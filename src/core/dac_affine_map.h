@@ -7,6 +7,7 @@
 #include <beamweaver/dwellmap.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 
 namespace Norvane::Lumis::Scanning {
@@ -15,6 +16,21 @@ namespace Norvane::Lumis::Scanning {
 struct DacAxis {
     double minimum = 0.0;
     double span = 65535.0;
+};
+
+// What one coordinate of a point adds to the two mapped outputs before the translation: an x value adds
+// m0·dx to the first and m3·dx to the second, a y value m1·dy and m4·dy (dx, dy relative to the center).
+struct MapTerms {
+    double x = 0.0;
+    double y = 0.0;
+};
+
+// The points of one line of a grid: the terms of the coordinate that varies along the line, one per
+// point in order, and the terms of the coordinate the whole line shares.
+struct MappedLine {
+    std::span<const double> alongX;
+    std::span<const double> alongY;
+    MapTerms across;
 };
 
 class DacAffineMap {
@@ -41,11 +57,39 @@ class DacAffineMap {
     void MapPointsBy(MapPath path, std::span<PatternPoint> points) const;
     static bool HasVectorTables();
 
+    MapTerms TermsOfX(double x) const {
+        const double dx = (x - x_.minimum) / x_.span - center_.x;
+        return {m_.m0 * dx, m_.m3 * dx};
+    }
+    MapTerms TermsOfY(double y) const {
+        const double dy = (y - y_.minimum) / y_.span - center_.y;
+        return {m_.m1 * dy, m_.m4 * dy};
+    }
+
+    // The mapped DAC position before truncation from the summed terms of both coordinates; the same
+    // double as Apply, since Apply adds the x and y terms first and addition does not depend on the order
+    // of its two operands.
+    coordinate<double> ApplyToTerms(MapTerms sum) const {
+        return {x_.minimum + x_.span * (center_.x + (sum.x + m_.m2)),
+                y_.minimum + y_.span * (center_.y + (sum.y + m_.m5))};
+    }
+
+    // Writes the line's points at out, mapped and clamped as MapPoints would map them, each with the given
+    // dwell and flags. Where the processor offers AVX2 four points at a time (chosen once); the clamp is
+    // left out for a line whose two ends map inside the field, since every mapped coordinate of the line
+    // then lies between those of its ends.
+    void WriteLine(const MappedLine& line, std::uint16_t dwell, std::uint8_t flags, PatternPoint* out) const;
+    // The same by the portable path or by the vector one (only where HasVectorTables).
+    enum class LinePath { Portable, Vector };
+    void WriteLineBy(LinePath path, const MappedLine& line, std::uint16_t dwell, std::uint8_t flags,
+                     PatternPoint* out) const;
+
   private:
+    bool LineEndsMapInside(const MappedLine& line) const;
+
     // The second half of Apply, from the position relative to the center.
     coordinate<double> ApplyToRelative(double dx, double dy) const {
-        return {x_.minimum + x_.span * (center_.x + (m_.m0 * dx + m_.m1 * dy + m_.m2)),
-                y_.minimum + y_.span * (center_.y + (m_.m3 * dx + m_.m4 * dy + m_.m5))};
+        return ApplyToTerms({m_.m0 * dx + m_.m1 * dy, m_.m3 * dx + m_.m4 * dy});
     }
 
     DacAxis x_;

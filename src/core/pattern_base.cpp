@@ -69,11 +69,6 @@ DacAxis AxisOf(const PatternAlignment& alignment) {
     return {static_cast<double>(alignment.range.minimum), Span(alignment)};
 }
 
-DacAffineMap MapOf(const PatternRenderingSettings& settings, const TransformationMatrix& matrix,
-                   coordinate<double> center) {
-    return {AxisOf(settings.alignmentX), AxisOf(settings.alignmentY), matrix, center};
-}
-
 } // namespace
 
 std::uint16_t ToDwellTicks(double ticks) {
@@ -247,6 +242,10 @@ bool CPattern::HasTransformation() const {
              std::abs(m.m3) < tolerance && std::abs(m.m4 - 1.0) < tolerance && std::abs(m.m5) < tolerance);
 }
 
+DacAffineMap CPattern::MapAbout(coordinate<double> center) const {
+    return {AxisOf(settings_.alignmentX), AxisOf(settings_.alignmentY), matrix_, center};
+}
+
 // Without offsets, truncating to 32 bits and then clamping to the DAC range gives exactly what clamping
 // the mapped value does (both truncate toward zero, both give 0 for NaN), so that common case skips the
 // intermediate integer.
@@ -254,7 +253,7 @@ void CPattern::TransformPoints(coordinate<double> center, std::span<PatternPoint
                                DacPosition offset) const {
     if (!HasTransformation())
         return;
-    const DacAffineMap map = MapOf(settings_, matrix_, center);
+    const DacAffineMap map = MapAbout(center);
     if (offset == DacPosition{}) {
         map.MapPoints(points);
         return;

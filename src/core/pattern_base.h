@@ -6,6 +6,7 @@
 #pragma once
 
 #include "base/geometry_values.h"
+#include "core/dac_affine_map.h"
 #include "core/point_buffer_view.h"
 #include "core/rendering_settings.h"
 #include "platform/com_ptr.h"
@@ -131,6 +132,8 @@ class CPattern {
 
     // Whether the matrix differs from the identity by at least 1e-9 in any coefficient.
     bool HasTransformation() const;
+    // The matrix about center (relative coordinates) as applied to DAC positions of the field.
+    DacAffineMap MapAbout(coordinate<double> center) const;
     // Maps every point through the matrix about center (relative coordinates); skipped for the identity.
     void TransformPoints(coordinate<double> center, std::span<PatternPoint> points,
                          DacPosition offset = {}) const;

@@ -3,6 +3,7 @@
 #include "base/geometry_io.h"
 #include "core/pattern_copy.h"
 #include "core/scan_strategy_conversions.h"
+#include "shapes/rectangle_mapped_writer.h"
 
 #include <boost/thread/lock_types.hpp>
 
@@ -108,8 +109,11 @@ CComPtr<IScanDefinition> CPatternRectangle::RenderPattern() {
     ValidateOrThrow();
     CComPtr<IPatternPointList> list =
         CreatePointListForOverwrite(static_cast<std::uint32_t>(RectangleListPointCount(geometry_, *this)));
-    WriteRectanglePoints(PointBufferView(list).Points(), geometry_, *this, PointFlags());
-    TransformPointList({0.0, 0.0}, list);
+    const PointBufferView view(list);
+    if (HasTransformation())
+        WriteMappedRectanglePoints(view.Points(), geometry_, *this, MapAbout({0.0, 0.0}), PointFlags());
+    else
+        WriteRectanglePoints(view.Points(), geometry_, *this, PointFlags());
     return PackageShapeRendering(list, RectangleMeanDwellTime(geometry_));
 }
 

@@ -16,14 +16,6 @@ std::int64_t StepsWithin(std::int32_t length, std::int32_t step) {
     return static_cast<std::int64_t>(std::trunc(static_cast<double>(length) / step));
 }
 
-// Points along one axis of a pass: count points from first by step, so that the last one falls on the
-// edge where the scan along that axis ends (high for a forward scan, low for a reverse one).
-struct AxisWalk {
-    double first = 0.0;
-    double step = 0.0;
-    std::int64_t count = 0;
-};
-
 AxisWalk WalkTowardsEnd(std::int32_t low, std::int32_t high, std::int32_t step, std::int64_t count,
                         bool reversed) {
     const double end = reversed ? low : high;
@@ -190,37 +182,44 @@ std::vector<LinePass> PlanLinePasses(const RectangleGeometry& geometry, const Re
     }
 }
 
-// Horizontal lines run along X and are stepped in Y; vertical lines run along Y and are stepped in X. The
-// line direction reverses the axis along the lines, the frame reversal the axis across them. Serpentine
-// order starts each line where the previous one ended and runs it the other way.
-std::int32_t WriteLinePass(std::span<PatternPoint> points, std::int32_t firstIndex, const LinePass& pass,
-                           const RectangleGeometry& geometry, const RectangleGrid& grid,
-                           const CPattern& pattern, std::uint8_t flags) {
+PassLines LayOutPassLines(const LinePass& pass, const RectangleGeometry& geometry,
+                          const RectangleGrid& grid) {
     const RectangularStrategy& strategy = geometry.strategy;
     const bool vertical = pass.orientation == ScanOrientation_Vertical;
     const bool lineReversed = strategy.lineDirection == ScanDirection_Reverse;
-    const bool serpentine = strategy.scanType == ScanType_Serpentine;
     const AxisWalk walkX = WalkTowardsEnd(grid.topLeft.x, grid.bottomRight.x, grid.stepX, grid.columns,
                                           vertical ? pass.frameReversed : lineReversed);
     const AxisWalk walkY = WalkTowardsEnd(grid.topLeft.y, grid.bottomRight.y, grid.stepY, grid.rows,
                                           vertical ? lineReversed : pass.frameReversed);
-    const AxisWalk& along = vertical ? walkY : walkX;
-    const AxisWalk& across = vertical ? walkX : walkY;
+    return {vertical, strategy.scanType == ScanType_Serpentine, vertical ? walkY : walkX,
+            vertical ? walkX : walkY};
+}
+
+std::uint16_t LineDwellTicks(const LinePass& pass, std::int64_t line) {
+    return ToDwellTicks(static_cast<double>(line) * pass.dwellStep + pass.startTicks);
+}
+
+std::int32_t WriteLinePass(std::span<PatternPoint> points, std::int32_t firstIndex, const LinePass& pass,
+                           const RectangleGeometry& geometry, const RectangleGrid& grid,
+                           const CPattern& pattern, std::uint8_t flags) {
+    const PassLines lines = LayOutPassLines(pass, geometry, grid);
+    const AxisWalk& along = lines.along;
     const auto pointsPerLine = static_cast<std::int32_t>(along.count);
 
     double lineStart = along.first;
     double lineStep = along.step;
-    double linePosition = across.first;
+    double linePosition = lines.across.first;
     std::int32_t index = firstIndex;
-    for (std::int64_t line = 0; line < across.count; ++line) {
-        const std::uint16_t ticks =
-            ToDwellTicks(static_cast<double>(line) * pass.dwellStep + pass.startTicks);
-        const DacPosition start = vertical ? DacPosition{TruncToInt32(linePosition), TruncToInt32(lineStart)}
-                                           : DacPosition{TruncToInt32(lineStart), TruncToInt32(linePosition)};
-        const DacStep step = vertical ? DacStep{0.0, lineStep} : DacStep{lineStep, 0.0};
-        index = pattern.AddPoints(points, start, step, pointsPerLine, ticks, flags, index).nextIndex;
-        linePosition += across.step;
-        if (serpentine) {
+    for (std::int64_t line = 0; line < lines.across.count; ++line) {
+        const DacPosition start = lines.vertical
+                                      ? DacPosition{TruncToInt32(linePosition), TruncToInt32(lineStart)}
+                                      : DacPosition{TruncToInt32(lineStart), TruncToInt32(linePosition)};
+        const DacStep step = lines.vertical ? DacStep{0.0, lineStep} : DacStep{lineStep, 0.0};
+        index =
+            pattern.AddPoints(points, start, step, pointsPerLine, LineDwellTicks(pass, line), flags, index)
+                .nextIndex;
+        linePosition += lines.across.step;
+        if (lines.serpentine) {
             lineStart += static_cast<double>(along.count - 1) * lineStep;
             lineStep = -lineStep;
         }

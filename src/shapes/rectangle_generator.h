@@ -49,6 +49,23 @@ struct LinePass {
     double dwellStep = 0.0;
 };
 
+// Points along one axis of a pass: count points from first by step, so that the last one falls on the
+// edge where the scan along that axis ends (high for a forward scan, low for a reverse one).
+struct AxisWalk {
+    double first = 0.0;
+    double step = 0.0;
+    std::int64_t count = 0;
+};
+
+// The lines of one pass: the walk along every line and the walk across the lines. Serpentine lines start
+// where the line before ended and run the other way.
+struct PassLines {
+    bool vertical = false;
+    bool serpentine = false;
+    AxisWalk along;
+    AxisWalk across;
+};
+
 RectangleGrid LayOutGrid(const RectangleGeometry& geometry, const CPattern& pattern);
 
 // Whether the outline is written (FillStyle_Frame); every other value fills the area.
@@ -83,6 +100,13 @@ double RectangleEffectiveLoopTime(const RectangleGeometry& geometry, const CPatt
 // resolution.
 std::vector<LinePass> PlanLinePasses(const RectangleGeometry& geometry, const RectangleGrid& grid,
                                      double resolution);
+
+// Horizontal lines run along X and are stepped in Y; vertical lines run along Y and are stepped in X. The
+// line direction reverses the axis along the lines, the frame reversal the axis across them.
+PassLines LayOutPassLines(const LinePass& pass, const RectangleGeometry& geometry, const RectangleGrid& grid);
+
+// The dwell of a pass's line (counted from 0) in ticks: the pass's ramp at that line.
+std::uint16_t LineDwellTicks(const LinePass& pass, std::int64_t line);
 
 // Writes one pass of lines at points[firstIndex, firstIndex + nx × ny), one run per line, every point of a
 // line with the same dwell and the given flags. Returns the next free index.

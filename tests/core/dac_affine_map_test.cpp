@@ -1,9 +1,12 @@
 // The transformation of long point lists reads each DAC value's relative position from a table; the
 // records it writes must be the very ones the formula gives point by point.
 #include "core/dac_affine_map.h"
+#include "core/pattern_base.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -93,4 +96,102 @@ TEST(DacAffineMapTest, LongListsTakeTheTablesWithTheSameResult) {
     map.MapPointsBy(DacAffineMap::MapPath::Direct, direct);
     map.MapPoints(mapped);
     EXPECT_TRUE(SameBits(direct, mapped));
+}
+
+namespace {
+
+// A line as a grid writes it: a whole-step run clamped to the DAC range (so it may stand still at an
+// edge), along X or along Y, at a shared coordinate across.
+struct RandomLine {
+    bool vertical = false;
+    std::vector<std::uint16_t> along;
+    std::uint16_t across = 0;
+};
+
+RandomLine MakeLine(std::mt19937& random) {
+    std::uniform_int_distribution<int> start(-2000, 67535);
+    std::uniform_int_distribution<int> step(1, 3000);
+    std::uniform_int_distribution<int> count(1, 41); // both sides of four at a time and its tail
+    std::uniform_int_distribution<int> value(0, 65535);
+    RandomLine line;
+    line.vertical = value(random) % 2 == 0;
+    const int first = start(random);
+    const int signedStep = value(random) % 2 == 0 ? step(random) : -step(random);
+    const int points = count(random);
+    for (int i = 0; i < points; ++i)
+        line.along.push_back(static_cast<std::uint16_t>(std::clamp(first + i * signedStep, 0, 65535)));
+    line.across = static_cast<std::uint16_t>(value(random));
+    return line;
+}
+
+std::vector<PatternPoint> ByFormula(const DacAffineMap& map, const RandomLine& line) {
+    std::vector<PatternPoint> points;
+    for (const std::uint16_t along : line.along) {
+        const double x = line.vertical ? line.across : along;
+        const double y = line.vertical ? along : line.across;
+        const coordinate<double> moved = map.Apply(x, y);
+        points.push_back(MakePoint(ClampToDac(moved.x), ClampToDac(moved.y), 77, PointFlag_Blank));
+    }
+    return points;
+}
+
+std::vector<PatternPoint> ByLine(const DacAffineMap& map, const RandomLine& line,
+                                 DacAffineMap::LinePath path) {
+    std::vector<double> alongX;
+    std::vector<double> alongY;
+    for (const std::uint16_t along : line.along) {
+        const MapTerms terms = line.vertical ? map.TermsOfY(along) : map.TermsOfX(along);
+        alongX.push_back(terms.x);
+        alongY.push_back(terms.y);
+    }
+    const MapTerms across = line.vertical ? map.TermsOfX(line.across) : map.TermsOfY(line.across);
+    std::vector<PatternPoint> points(line.along.size(), MakePoint(1, 2, 3, 4));
+    map.WriteLineBy(path, {alongX, alongY, across}, 77, PointFlag_Blank, points.data());
+    return points;
+}
+
+// Maps of three kinds: random ones, which clamp most lines somewhere; gentle ones about the middle of the
+// field, which leave many lines inside it (the vector path then skips the clamp); and bare ones (no
+// translation, center 0, fields from 0), for which the vector path leaves out the additions of zero.
+DacAffineMap LineMap(std::uint32_t seed, RandomCase& random) {
+    std::uniform_real_distribution<double> tilt(-0.3, 0.3);
+    switch (seed % 3) {
+    case 0:
+        return random.Map();
+    case 1: {
+        const double a = tilt(random.random);
+        return {{0.0, 65535.0},
+                {1000.0, 60000.0},
+                {std::cos(a), -std::sin(a), 0.01, std::sin(a), std::cos(a), -0.02},
+                {0.5, 0.5}};
+    }
+    default: {
+        const double a = 3.0 * tilt(random.random);
+        return {{0.0, 65535.0},
+                {0.0, 65535.0},
+                {std::cos(a), -std::sin(a), 0.0, std::sin(a), std::cos(a), 0.0},
+                {}};
+    }
+    }
+}
+
+} // namespace
+
+// Every path of writing a line against the formula point by point.
+TEST(DacAffineMapTest, EveryLinePathGivesTheFormulasRecordsBitForBit) {
+    std::vector<DacAffineMap::LinePath> paths{DacAffineMap::LinePath::Portable};
+    if (DacAffineMap::HasVectorTables())
+        paths.push_back(DacAffineMap::LinePath::Vector);
+    for (std::uint32_t seed = 1; seed <= 300; ++seed) {
+        SCOPED_TRACE(seed);
+        RandomCase random(seed);
+        const DacAffineMap map = LineMap(seed, random);
+        for (int n = 0; n < 20; ++n) {
+            const RandomLine line = MakeLine(random.random);
+            const std::vector<PatternPoint> expected = ByFormula(map, line);
+            for (const DacAffineMap::LinePath path : paths)
+                ASSERT_TRUE(SameBits(expected, ByLine(map, line, path)))
+                    << n << " " << static_cast<int>(path);
+        }
+    }
 }
