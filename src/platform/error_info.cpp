@@ -1,10 +1,31 @@
+// One per-thread error slot for the whole process, although a program and every module it loads
+// (libbeamweaver.so) each carry their own copy of this layer: a program publishes its error functions
+// as BeamweaverProcessErrorServices (executables that link this layer export that symbol dynamically,
+// modules keep theirs hidden), and a copy inside a loaded module forwards to them. So a failure inside
+// the module reaches a caller that reads the program's slot, and the error objects are the program's,
+// whose code stays mapped when the module is unloaded.
 #include "platform/error_info.h"
 
 #include "platform/object.h"
 
 #include <dlfcn.h>
 
+#include <cstdint>
+
+// The error functions of one copy of this layer, working on that copy's own slot. A module uses a
+// program's table only when its version is the one the module was built with.
+struct BeamweaverErrorServices {
+    std::uint32_t version;
+    HRESULT (*createErrorInfo)(ICreateErrorInfo** out);
+    HRESULT (*setErrorInfo)(IErrorInfo* info);
+    HRESULT (*getErrorInfo)(IErrorInfo** out);
+};
+
+extern "C" const BeamweaverErrorServices BeamweaverProcessErrorServices;
+
 namespace {
+
+constexpr std::uint32_t kErrorServicesVersion = 1;
 
 // The error-information object: written once through ICreateErrorInfo, read through IErrorInfo.
 class CErrorInfo : public CComObjectRootBase, public IErrorInfo, public ICreateErrorInfo {
@@ -94,7 +115,7 @@ const BeamweaverErrorServices* FindHostErrorServices() {
     const auto* found =
         static_cast<const BeamweaverErrorServices*>(::dlsym(RTLD_DEFAULT, "BeamweaverProcessErrorServices"));
     if (found == nullptr || found == &BeamweaverProcessErrorServices ||
-        found->version != kBeamweaverErrorServicesVersion)
+        found->version != kErrorServicesVersion)
         return nullptr;
     return found;
 }
@@ -109,7 +130,7 @@ const BeamweaverErrorServices* HostErrorServices() {
 } // namespace
 
 extern "C" const BeamweaverErrorServices BeamweaverProcessErrorServices = {
-    kBeamweaverErrorServicesVersion, &CreateOwnErrorInfo, &SetOwnErrorInfo, &GetOwnErrorInfo};
+    kErrorServicesVersion, &CreateOwnErrorInfo, &SetOwnErrorInfo, &GetOwnErrorInfo};
 
 HRESULT CreateErrorInfo(ICreateErrorInfo** out) {
     if (out == nullptr)

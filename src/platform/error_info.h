@@ -2,19 +2,12 @@
 //
 // Each thread has one slot. SetErrorInfo fills it (null empties it); GetErrorInfo hands its content
 // over and empties it, returning S_FALSE when there was nothing.
-//
-// There is one slot per thread in the whole process, although a program and every module it loads
-// (libbeamweaver.so) each carry their own copy of this layer: a program publishes its error functions
-// as BeamweaverProcessErrorServices, and a copy inside a loaded module forwards to them. So a failure
-// inside the module reaches a caller that reads the program's slot, and the error objects are the
-// program's, whose code stays mapped when the module is unloaded.
 #pragma once
 
 #include "platform/bstr.h"
 #include "platform/com_ptr.h"
 
 #include <array>
-#include <cstdint>
 
 struct IErrorInfo : IUnknown {
     using BaseInterface = IUnknown;
@@ -57,20 +50,6 @@ struct ISupportErrorInfo : IUnknown {
 HRESULT CreateErrorInfo(ICreateErrorInfo** out);
 HRESULT SetErrorInfo(DWORD reserved, IErrorInfo* info);
 HRESULT GetErrorInfo(DWORD reserved, IErrorInfo** out);
-
-// The error functions of one copy of this layer, working on that copy's own slot. A module uses a
-// program's table only when its version is the one the module was built with.
-struct BeamweaverErrorServices {
-    std::uint32_t version;
-    HRESULT (*createErrorInfo)(ICreateErrorInfo** out);
-    HRESULT (*setErrorInfo)(IErrorInfo* info);
-    HRESULT (*getErrorInfo)(IErrorInfo** out);
-};
-
-inline constexpr std::uint32_t kBeamweaverErrorServicesVersion = 1;
-
-// Executables that link this layer export this symbol dynamically; modules keep theirs hidden.
-extern "C" const BeamweaverErrorServices BeamweaverProcessErrorServices;
 
 // Answers S_OK for the listed interfaces (up to nine) and S_FALSE for every other.
 template <class... Is> class ISupportErrorInfoImplEx : public ISupportErrorInfo {

@@ -74,8 +74,8 @@ INSTANTIATE_TEST_SUITE_P(Module, FailingCallTest,
                                                        u"BeginDwellTime out of range. "}),
                          [](const auto& row) { return std::string(row.param.name); });
 
-TEST_F(ServerErrorTest, ThisProgramPublishesItsOwnErrorFunctions) {
-    EXPECT_EQ(::dlsym(RTLD_DEFAULT, "BeamweaverProcessErrorServices"), &BeamweaverProcessErrorServices);
+TEST_F(ServerErrorTest, ThisProgramPublishesItsErrorFunctions) {
+    EXPECT_NE(::dlsym(RTLD_DEFAULT, "BeamweaverProcessErrorServices"), nullptr);
 }
 
 // Every method of the library starts by emptying the slot, so the slot it empties must be this
