@@ -39,7 +39,8 @@ HRESULT AddNullShape(IUnknown* object) {
 }
 
 // A begin dwell of 1e-12 s lies below any resolution (never finer than the dwell unit, 2.5e-8 s by
-// default), while the end dwell of 1e-6 s stays playable: only the begin dwell is reported.
+// default), while the end dwell of 1e-6 s stays playable: only the begin dwell is reported. Render
+// hands over to RenderWithExclusion, so the failure names the exclusion-aware interface.
 HRESULT RenderWithUnplayableBeginDwell(IUnknown* object) {
     const auto line = QueryAs<IPatternLine>(object);
     EXPECT_EQ(line->put_BeginDwellTime(1e-12), S_OK);
