@@ -63,17 +63,17 @@ TEST_P(FailingCallTest, LeavesItsDescriptionAndInterfaceForThisProgramToRead) {
     EXPECT_EQ(error.description, c.description);
 }
 
-INSTANTIATE_TEST_SUITE_P(Module, FailingCallTest,
-                         ::testing::Values(FailingCall{"NullBegin", CLSID_PatternLine, PutNullBegin,
-                                                       IID_IPatternLine, u"Begin object is null"},
-                                           FailingCall{"CopyToNull", CLSID_PatternLine, CopyToNull,
-                                                       IID_ICloneablePattern, u"pIPattern object is null"},
-                                           FailingCall{"NullShape", CLSID_ExclusionZone, AddNullShape,
-                                                       IID_IExclusionZone, u"Shape object is null"},
-                                           FailingCall{"UnplayableDwell", CLSID_PatternLine,
-                                                       RenderWithUnplayableBeginDwell, IID_IPatternLine,
-                                                       u"BeginDwellTime out of range. "}),
-                         [](const auto& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Module, FailingCallTest,
+    ::testing::Values(FailingCall{"NullBegin", CLSID_PatternLine, PutNullBegin, IID_IPatternLine,
+                                  u"Begin object is null"},
+                      FailingCall{"CopyToNull", CLSID_PatternLine, CopyToNull, IID_ICloneablePattern,
+                                  u"pIPattern object is null"},
+                      FailingCall{"NullShape", CLSID_ExclusionZone, AddNullShape, IID_IExclusionZone,
+                                  u"Shape object is null"},
+                      FailingCall{"UnplayableDwell", CLSID_PatternLine, RenderWithUnplayableBeginDwell,
+                                  IID_IExclusionAwarePattern, u"BeginDwellTime out of range. "}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(ServerErrorTest, ThisProgramPublishesItsErrorFunctions) {
     EXPECT_NE(::dlsym(RTLD_DEFAULT, "BeamweaverProcessErrorServices"), nullptr);
