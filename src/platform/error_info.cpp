@@ -1,8 +1,31 @@
+// One per-thread error slot for the whole process, although a program and every module it loads
+// (libbeamweaver.so) each carry their own copy of this layer: a program publishes its error functions
+// as BeamweaverProcessErrorServices (executables that link this layer export that symbol dynamically,
+// modules keep theirs hidden), and a copy inside a loaded module forwards to them. So a failure inside
+// the module reaches a caller that reads the program's slot, and the error objects are the program's,
+// whose code stays mapped when the module is unloaded.
 #include "platform/error_info.h"
 
 #include "platform/object.h"
 
+#include <dlfcn.h>
+
+#include <cstdint>
+
+// The error functions of one copy of this layer, working on that copy's own slot. A module uses a
+// program's table only when its version is the one the module was built with.
+struct BeamweaverErrorServices {
+    std::uint32_t version;
+    HRESULT (*createErrorInfo)(ICreateErrorInfo** out);
+    HRESULT (*setErrorInfo)(IErrorInfo* info);
+    HRESULT (*getErrorInfo)(IErrorInfo** out);
+};
+
+extern "C" const BeamweaverErrorServices BeamweaverProcessErrorServices;
+
 namespace {
+
+constexpr std::uint32_t kErrorServicesVersion = 1;
 
 // The error-information object: written once through ICreateErrorInfo, read through IErrorInfo.
 class CErrorInfo : public CComObjectRootBase, public IErrorInfo, public ICreateErrorInfo {
@@ -62,11 +85,7 @@ class CErrorInfo : public CComObjectRootBase, public IErrorInfo, public ICreateE
 
 thread_local CComPtr<IErrorInfo> t_errorInfo;
 
-} // namespace
-
-HRESULT CreateErrorInfo(ICreateErrorInfo** out) {
-    if (out == nullptr)
-        return E_POINTER;
+HRESULT CreateOwnErrorInfo(ICreateErrorInfo** out) {
     *out = nullptr;
     auto* info = new (std::nothrow) CComObjectNoLock<CErrorInfo>();
     if (info == nullptr)
@@ -77,14 +96,60 @@ HRESULT CreateErrorInfo(ICreateErrorInfo** out) {
     return hr;
 }
 
-HRESULT SetErrorInfo(DWORD, IErrorInfo* info) {
+HRESULT SetOwnErrorInfo(IErrorInfo* info) {
     t_errorInfo = info;
     return S_OK;
+}
+
+HRESULT GetOwnErrorInfo(IErrorInfo** out) {
+    *out = t_errorInfo.Detach();
+    return *out ? S_OK : S_FALSE;
+}
+
+// The program's table, when this copy lives in a module the program loaded. Null when this copy is the
+// program's own (the search then finds this very table), when the table has another layout, or when the
+// host publishes none: a program linked without the export, or an interpreter, which exports nothing.
+// This copy then keeps its own slot, so its own code still reads what its methods leave there
+// (automation calls inside the module still fill in their exception records); only the host cannot.
+const BeamweaverErrorServices* FindHostErrorServices() {
+    const auto* found =
+        static_cast<const BeamweaverErrorServices*>(::dlsym(RTLD_DEFAULT, "BeamweaverProcessErrorServices"));
+    if (found == nullptr || found == &BeamweaverProcessErrorServices ||
+        found->version != kErrorServicesVersion)
+        return nullptr;
+    return found;
+}
+
+// Looked up once: a program's table lives as long as the program, and a copy that uses its own slot
+// pays one test per call.
+const BeamweaverErrorServices* HostErrorServices() {
+    static const BeamweaverErrorServices* const host = FindHostErrorServices();
+    return host;
+}
+
+} // namespace
+
+extern "C" const BeamweaverErrorServices BeamweaverProcessErrorServices = {
+    kErrorServicesVersion, &CreateOwnErrorInfo, &SetOwnErrorInfo, &GetOwnErrorInfo};
+
+HRESULT CreateErrorInfo(ICreateErrorInfo** out) {
+    if (out == nullptr)
+        return E_POINTER;
+    if (const BeamweaverErrorServices* host = HostErrorServices())
+        return host->createErrorInfo(out);
+    return CreateOwnErrorInfo(out);
+}
+
+HRESULT SetErrorInfo(DWORD, IErrorInfo* info) {
+    if (const BeamweaverErrorServices* host = HostErrorServices())
+        return host->setErrorInfo(info);
+    return SetOwnErrorInfo(info);
 }
 
 HRESULT GetErrorInfo(DWORD, IErrorInfo** out) {
     if (out == nullptr)
         return E_POINTER;
-    *out = t_errorInfo.Detach();
-    return *out ? S_OK : S_FALSE;
+    if (const BeamweaverErrorServices* host = HostErrorServices())
+        return host->getErrorInfo(out);
+    return GetOwnErrorInfo(out);
 }

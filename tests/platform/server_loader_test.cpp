@@ -1,23 +1,13 @@
 // The library as an in-process server, seen from a process that never linked it: registration into the
 // registry file through its entry points, creation by class identifier and ProgID through that file,
 // unloading, and the example client in a process of its own.
-#include "common/temporary_directory.h"
-#include "platform/bstr.h"
-#include "platform/class_factory.h"
-#include "platform/error_info.h"
-#include "platform/registry_store.h"
-#include "platform/server_loader.h"
+#include "registered_server.h"
 
 #include <beamweaver/identifiers.h>
 #include <beamweaver/pattern.h>
 #include <beamweaver/shapes.h>
 
-#include <gtest/gtest.h>
-
-#include <dlfcn.h>
-
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -26,24 +16,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using EntryPoint = HRESULT (*)();
+using Norvane::testing::CallEntryPoint;
+using Norvane::testing::EntryPoint;
 
 const std::string kAppId = "{745A6523-60C5-4CA7-A018-DBAECF67D6D3}";
 const std::string kLibId = "{D33D7AE2-7096-4E73-BE1D-736BB2816AA2}";
 
 std::string ModulePath() {
     return fs::canonical(BW_MODULE_PATH).string();
-}
-
-// Calls one entry point of the library, loaded by path as a registration tool loads it.
-HRESULT CallEntryPoint(const char* name) {
-    void* module = ::dlopen(BW_MODULE_PATH, RTLD_NOW | RTLD_LOCAL);
-    if (module == nullptr)
-        return E_FAIL;
-    const auto entry = reinterpret_cast<EntryPoint>(::dlsym(module, name));
-    const HRESULT hr = entry ? entry() : E_FAIL;
-    ::dlclose(module);
-    return hr;
 }
 
 std::string ReadText(const fs::path& path) {
@@ -53,19 +33,7 @@ std::string ReadText(const fs::path& path) {
     return text.str();
 }
 
-class ServerTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        registry = fs::path(directory.path) / "registry.json";
-        ::setenv("BEAMWEAVER_REGISTRY", registry.c_str(), 1);
-    }
-    void TearDown() override { CoFreeUnusedLibraries(); }
-    void Register() { ASSERT_EQ(CallEntryPoint("DllRegisterServer"), S_OK); }
-    RegistryKey Root() const { return RegistryStore(registry).Load(); }
-
-    Norvane::testing::TemporaryDirectory directory;
-    fs::path registry;
-};
+using ServerTest = Norvane::testing::RegisteredServerTest;
 
 // The registered classes: every key under CLSID that names this module.
 std::vector<std::pair<std::string, const RegistryKey*>> RegisteredClasses(const RegistryKey& root) {
@@ -260,8 +228,9 @@ INSTANTIATE_TEST_SUITE_P(
                       LookUpFailure{"ModuleThatDoesNotServeIt", BW_MODULE_PATH, CLASS_E_CLASSNOTAVAILABLE}),
     [](const auto& row) { return std::string(row.param.name); });
 
-// The example client finds the line by ProgID and renders it: sqrt(2) / 0.01 = 141.4, so 142 points on
-// the diagonal, framed by a pre-blanking, a start-asymmetry and a post-blanking point: 145.
+// The example client finds the line by ProgID, prints the library's reason for refusing a null begin
+// point, and renders it: sqrt(2) / 0.01 = 141.4, so 142 points on the diagonal, framed by a
+// pre-blanking, a start-asymmetry and a post-blanking point: 145.
 TEST_F(ServerTest, TheExampleClientRendersALineThroughTheRegistryInItsOwnProcess) {
     Register();
     FILE* client = ::popen(BW_CLIENT_PATH " 2>&1", "r");
@@ -271,7 +240,7 @@ TEST_F(ServerTest, TheExampleClientRendersALineThroughTheRegistryInItsOwnProcess
     while (std::fgets(buffer, sizeof buffer, client) != nullptr)
         output += buffer;
     const int status = ::pclose(client);
-    EXPECT_EQ(output, "points 145\n");
+    EXPECT_EQ(output, "put_Begin refused: Begin object is null (0x80070057)\npoints 145\n");
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
