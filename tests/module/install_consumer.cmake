@@ -9,12 +9,14 @@ function(run)
   set(output "${output}" PARENT_SCOPE)
 endfunction()
 
+# The refusal's reason comes from inside the library, so it shows that the program reads the error
+# information the library left. sqrt(2) / 0.01 = 141.4: 142 points on the diagonal, with the
+# pre-blanking, start-asymmetry and post-blanking points 145.
+set(expected_output "put_Begin refused: Begin object is null\npoints 145\n")
 function(expect_points program)
   run(${program})
-  # sqrt(2) / 0.01 = 141.4: 142 points on the diagonal, with the pre-blanking, start-asymmetry and
-  # post-blanking points 145.
-  if(NOT output STREQUAL "points 145\n")
-    message(FATAL_ERROR "${program} printed '${output}', not 'points 145'")
+  if(NOT output STREQUAL expected_output)
+    message(FATAL_ERROR "${program} printed '${output}', not '${expected_output}'")
   endif()
 endfunction()
 
