@@ -9,6 +9,7 @@
 #include "dwellmap/pattern_point_list.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -51,12 +52,34 @@ std::uint16_t ClampWholeToDac(std::int64_t value) {
     return static_cast<std::uint16_t>(std::clamp<std::int64_t>(value, 0, 65535));
 }
 
+bool IsInDac(std::int64_t value) {
+    return value >= 0 && value <= 65535;
+}
+
+// Positions move linearly along a run, so when its first and last points lie in the DAC range every
+// point does, and each record is the one before plus the same 64-bit step: with both fields in range,
+// x never carries into y nor y into the dwell, and the sum of the fields is linear in the index.
+void WriteRunInsideDac(PatternPoint* out, const PatternPoint first, std::int64_t stepX, std::int64_t stepY,
+                       std::int32_t count) {
+    const auto start = std::bit_cast<std::uint64_t>(first);
+    const auto delta = static_cast<std::uint64_t>(stepX + stepY * 65536);
+    for (std::int32_t i = 0; i < count; ++i)
+        StorePoint(out + i, std::bit_cast<PatternPoint>(start + delta * static_cast<std::uint64_t>(i)));
+}
+
 DacPosition WriteWholeStepRun(PatternPoint* out, DacPosition start, DacStep step, std::int32_t count,
                               std::uint16_t dwellTicks, std::uint8_t flags) {
     std::int64_t x = start.x;
     std::int64_t y = start.y;
     const auto stepX = static_cast<std::int64_t>(step.x);
     const auto stepY = static_cast<std::int64_t>(step.y);
+    const std::int64_t last = count - 1;
+    if (IsInDac(x) && IsInDac(y) && IsInDac(x + stepX * last) && IsInDac(y + stepY * last)) {
+        WriteRunInsideDac(
+            out, MakePoint(static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y), dwellTicks, flags),
+            stepX, stepY, count);
+        return {ClampWholeToDac(x + stepX * count), ClampWholeToDac(y + stepY * count)};
+    }
     for (std::int32_t i = 0; i < count; ++i) {
         StorePoint(out + i, MakePoint(ClampWholeToDac(x), ClampWholeToDac(y), dwellTicks, flags));
         x += stepX;

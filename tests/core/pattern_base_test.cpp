@@ -104,7 +104,8 @@ TEST_F(PatternBaseTest, AddPointsAccumulatesFractionalStepsAndChecksItsRange) {
 }
 
 // Whole steps up to 2^20 are summed in integers, larger or fractional ones in floating point; either way
-// every point clamps on its own, from starts outside the field too.
+// every point clamps on its own, from starts outside the field too, and runs inside the field give the
+// same records without clamping.
 TEST_F(PatternBaseTest, RunsClampEveryPointWhateverTheStep) {
     const struct {
         const char* name;
@@ -123,6 +124,18 @@ TEST_F(PatternBaseTest, RunsClampEveryPointWhateverTheStep) {
          {2097152.0, 0.5},
          {MakePoint(0, 0, 1, 1), MakePoint(65535, 0, 1, 1)},
          {65535, 1}},
+        {"inside the field from the corner by -65535 and 65535: 65535 - 65535 = 0 borrows nothing from y; "
+         "the end -65535 and 131070 clamp",
+         {65535, 0},
+         {-65535.0, 65535.0},
+         {MakePoint(65535, 0, 1, 1), MakePoint(0, 65535, 1, 1)},
+         {0, 65535}},
+        {"inside the field from 100, 200 by 7 and -3: 107, 197 / 114, 194 / 121, 191, the end 128, 188",
+         {100, 200},
+         {7.0, -3.0},
+         {MakePoint(100, 200, 1, 1), MakePoint(107, 197, 1, 1), MakePoint(114, 194, 1, 1),
+          MakePoint(121, 191, 1, 1)},
+         {128, 188}},
         {"from -5 and 70000 by 3 and -3: -5, -2 clamp to 0, 70000 ... 69994 to 65535",
          {-5, 70000},
          {3.0, -3.0},
