@@ -7,8 +7,10 @@
 #include <limits>
 
 // The vector helpers below return 256-bit vectors by value, which GCC notes changes the calling
-// convention without AVX (they take them by reference, which does not). They are all inlined into the
-// one function that uses them, so no such vector ever crosses a call.
+// convention without AVX (they take them by reference, which does not). They are all always inlined into
+// the one function that uses them, so no such vector ever crosses a call, unoptimised builds included:
+// for that reason the bits of a vector are reinterpreted with __builtin_bit_cast, never std::bit_cast,
+// which such builds call out of line.
 #pragma GCC diagnostic ignored "-Wpsabi"
 
 namespace Norvane::Lumis::Scanning {
@@ -95,13 +97,14 @@ template <class D, class B>
     const D shifted = a * kTwoOverPi + kRoundShift;
     const D k = shifted - kRoundShift;
     const D r = ((a - k * kPiOver2Hi) - k * kPiOver2Mid) - k * kPiOver2Lo;
-    const B quadrant = std::bit_cast<B>(shifted);
+    const B quadrant = __builtin_bit_cast(B, shifted);
     const D r2 = r * r;
     const D sineOfR = r + r * r2 * SineSum(r2);
     const D cosineOfR = 1.0 + r2 * CosineSum(r2);
     const auto odd = (quadrant & 1U) != 0U;
-    sine = std::bit_cast<D>(std::bit_cast<B>(odd ? cosineOfR : sineOfR) ^ ((quadrant & 2U) << 62U));
-    cosine = std::bit_cast<D>(std::bit_cast<B>(odd ? sineOfR : cosineOfR) ^ (((quadrant + 1U) & 2U) << 62U));
+    sine = __builtin_bit_cast(D, __builtin_bit_cast(B, odd ? cosineOfR : sineOfR) ^ ((quadrant & 2U) << 62U));
+    cosine = __builtin_bit_cast(D, __builtin_bit_cast(B, odd ? sineOfR : cosineOfR) ^
+                                       (((quadrant + 1U) & 2U) << 62U));
 }
 
 // The DAC value of w = (sine * amplitude + 0.5) * 65535 + 0.5 in the low 16 bits of every lane, with
@@ -117,10 +120,10 @@ template <class D, class B>
     const D held = w < low ? low : (w > high ? high : w);
     const D shifted = held + kRoundShift;
     const D offset = held - (shifted - kRoundShift);
-    const B below = std::bit_cast<B>(offset < 0.0);
-    const B distance = std::bit_cast<B>(offset) & ~(B{} + kSignBit);
-    undecided = std::bit_cast<B>(std::bit_cast<D>(distance) <= margin);
-    return (std::bit_cast<B>(shifted) + below) & 0xFFFFU;
+    const B below = __builtin_bit_cast(B, offset < 0.0);
+    const B distance = __builtin_bit_cast(B, offset) & ~(B{} + kSignBit);
+    undecided = __builtin_bit_cast(B, __builtin_bit_cast(D, distance) <= margin);
+    return (__builtin_bit_cast(B, shifted) + below) & 0xFFFFU;
 }
 
 // Lane l of a block's first step holds the fast sine and cosine of sample first + l. Lanes whose
@@ -133,9 +136,9 @@ template <class D, class B, std::size_t N>
     // The same roundings, in the same order, as the argument std::sin is evaluated at.
     const D t = (static_cast<double>(turn.first) + lanes) * turn.dwellTime;
     const D a = t * turn.axis.frequency * kTwoPi + turn.axis.phase;
-    const B magnitude = std::bit_cast<B>(a) & ~(B{} + kSignBit);
-    const B inRange = std::bit_cast<B>(std::bit_cast<D>(magnitude) <= kFastSineLimit);
-    FastSineCosine<D, B>(std::bit_cast<D>(std::bit_cast<B>(a) & inRange), sine, cosine);
+    const B magnitude = __builtin_bit_cast(B, a) & ~(B{} + kSignBit);
+    const B inRange = __builtin_bit_cast(B, __builtin_bit_cast(D, magnitude) <= kFastSineLimit);
+    FastSineCosine<D, B>(__builtin_bit_cast(D, __builtin_bit_cast(B, a) & inRange), sine, cosine);
 }
 
 // Turns (sine, cosine) of every lane by the step angle.
