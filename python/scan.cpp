@@ -3,6 +3,7 @@
 #include "errors.h"
 #include "python_values.h"
 
+#include "dwellmap/point_pool.h"
 #include "tools/dose_preview.h"
 #include "tools/library_call.h"
 #include "tools/output_target.h"
@@ -12,6 +13,8 @@
 
 #include <pybind11/numpy.h>
 
+#include <cstddef>
+#include <cstring>
 #include <iostream>
 #include <memory>
 
@@ -54,30 +57,54 @@ class Scan {
     std::shared_ptr<const RenderReport> report_;
 };
 
-// Writes the sub pattern's rows; returns the bits above 16 of any position, so that a position the offsets
-// would carry beyond the DAC range is refused instead of wrapping.
+// Writes the sub pattern's rows, each as two 8-byte stores (the record at the offsets, then the sub
+// pattern's index and repeat count), so that no byte of a row is left as the memory held it before; returns
+// the bits above 16 of any position, so that a position the offsets would carry beyond the DAC range is
+// refused instead of wrapping.
 std::uint32_t FillRows(const RenderedSubPattern& subPattern, std::uint32_t sub, ScanPoint* rows) {
+    static_assert(sizeof(ScanPoint) == 16 && offsetof(ScanPoint, sub) == 8 &&
+                      offsetof(ScanPoint, repeat) == 12,
+                  "a row is the record followed by the sub pattern's index and repeat count");
     const std::uint32_t offsetX = subPattern.offsetX;
     const std::uint32_t offsetY = subPattern.offsetY;
-    const std::uint32_t repeat = subPattern.repeatCount;
+    const std::uint64_t subAndRepeat = std::uint64_t{sub} | std::uint64_t{subPattern.repeatCount} << 32;
+    auto* out = reinterpret_cast<std::byte*>(rows);
     std::uint32_t positionBits = 0;
     for (const PatternPoint& point : subPattern.points) {
         const std::uint32_t x = point.x + offsetX;
         const std::uint32_t y = point.y + offsetY;
         positionBits |= x | y;
-        *rows++ = ScanPoint{static_cast<std::uint16_t>(x),
-                            static_cast<std::uint16_t>(y),
-                            point.dwell,
-                            point.flags,
-                            sub,
-                            repeat};
+        StorePoint(reinterpret_cast<PatternPoint*>(out),
+                   MakePoint(static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y), point.dwell,
+                             point.flags));
+        std::memcpy(out + sizeof(PatternPoint), &subAndRepeat, sizeof subAndRepeat);
+        out += sizeof(ScanPoint);
     }
     return positionBits >> 16;
 }
 
+// Row memory from the point pool: a script that reads the points of rendering after rendering gets the
+// memory of its last array back instead of fresh pages. The array's base gives the block back.
+struct PooledRowBlock {
+    explicit PooledRowBlock(std::size_t bytes) : block(Dwellmap::AcquirePointBlock(bytes)) {}
+    PooledRowBlock(const PooledRowBlock&) = delete;
+    PooledRowBlock& operator=(const PooledRowBlock&) = delete;
+    ~PooledRowBlock() { Dwellmap::ReleasePointBlock(block); }
+
+    Dwellmap::PointBlock block;
+};
+
+py::array_t<ScanPoint> PooledRows(std::size_t count) {
+    auto rows = std::make_unique<PooledRowBlock>(count * sizeof(ScanPoint));
+    auto* data = static_cast<ScanPoint*>(rows->block.data);
+    py::capsule owner(rows.get(), [](void* kept) { delete static_cast<PooledRowBlock*>(kept); });
+    rows.release();
+    return py::array_t<ScanPoint>({static_cast<py::ssize_t>(count)}, data, owner);
+}
+
 py::array Points(const Scan& scan) {
     const RenderedScan& rendered = scan.Rendered();
-    py::array_t<ScanPoint> rows(static_cast<py::ssize_t>(Tool::PointCount(rendered)));
+    py::array_t<ScanPoint> rows = PooledRows(Tool::PointCount(rendered));
     ScanPoint* next = rows.mutable_data();
     for (std::size_t sub = 0; sub < rendered.subPatterns.size(); ++sub) {
         const RenderedSubPattern& subPattern = rendered.subPatterns[sub];
