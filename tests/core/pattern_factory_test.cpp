@@ -1,6 +1,6 @@
-// What is the factory's own: values it stores without the setters' tests (and what a class's construction
-// still refuses), how patterns holding such values validate and render, and CreateClone. What every class
-// shares (creation, interfaces, null out pointers, null value objects) is in the conformance suites.
+// What is the factory's own: values it stores without the setters' tests, how patterns holding such values
+// validate and render, and CreateClone. What every class shares (creation, interfaces, null out pointers,
+// null value objects, the refusals of a class's own construction) is in the conformance suites.
 #include "base/create_instance.h"
 #include "base/geometry_io.h"
 #include "core/pattern_factory.h"
@@ -11,6 +11,7 @@
 #include "platform/class_factory.h"
 
 #include "common/image_files.h"
+#include "common/job_object.h"
 #include "common/pattern_test_support.h"
 #include "support/snapshot_numbers.h"
 
@@ -141,8 +142,6 @@ TEST_F(PatternFactoryTest, AlignmentsKeepARangeAndSlewRateTheirSettersRefuse) {
     CComPtr<IPatternAlignments> alignments;
     ASSERT_EQ(factory->CreatePatternAlignments(CreateRange({300, 300}).Get(), 0.0, &alignments), S_OK);
     EXPECT_EQ(ReadPatternAlignments(alignments.Get(), "alignments"), (PatternAlignment{{300, 300}, 0.0}));
-    EXPECT_EQ(alignments->put_SlewRate(0.0), E_INVALIDARG);
-    EXPECT_EQ(alignments->put_Range(CreateRange({300, 300}).Get()), E_INVALIDARG);
 }
 
 TEST_F(PatternFactoryTest, RenderingPropertiesTakeEachAxisFromItsOwnObjectAndEveryTimeAsGiven) {
@@ -176,16 +175,6 @@ TEST_F(PatternFactoryTest, RasterAlignmentsStartWithoutDelayAndPreFlyback) {
     EXPECT_EQ(read.alignmentX.range, (RangeInt{9, 1}));
 }
 
-// A null alignment object is refused as a null pointer naming the argument (the refusal table has the
-// rendering properties' cases), and nothing is handed out.
-TEST_F(PatternFactoryTest, ANullRasterAlignmentIsANullPointerNamingTheArgument) {
-    CComPtr<IRasterRenderingProperties> raster;
-    EXPECT_EQ(factory->CreateRasterRenderingProperties(0, 0, 0, nullptr, MakeRasterAlignments({}), &raster),
-              E_POINTER);
-    ExpectError(IID_IPatternFactory, u"pIAlignmentsX object is null");
-    EXPECT_FALSE(raster);
-}
-
 TEST_F(PatternFactoryTest, StrategiesKeepValuesOutsideTheirEnumerations) {
     CComPtr<IScanStrategyRectangular> rectangular;
     ASSERT_EQ(factory->CreateScanStrategyRectangular(-0.5, 2.0, ScanOrientation(7), ScanDirection(8),
@@ -209,7 +198,6 @@ TEST_F(PatternFactoryTest, StrategiesKeepValuesOutsideTheirEnumerations) {
               (RasterStrategy{ScanOrientation(2), ScanDirection(3), ScanDirection(4), ScanType(5)}));
 }
 
-// Every factory method that fills a pattern, given values its setters would refuse: each is stored as
 // Every factory method that fills a pattern, given values its setters would refuse: each is stored as
 // given and reads back exactly through the automation members.
 TEST_F(PatternFactoryTest, PatternsKeepValuesTheirSettersRefuse) {
@@ -294,6 +282,12 @@ TEST_F(PatternFactoryTest, PatternsKeepValuesTheirSettersRefuse) {
           {"ScanRatio", -2.0},
           {"LineScanOrientation", 3},
           {"FrameScanDirection", 4}}},
+        // The ends of [0, 1] that the constructions testing their values accept, and an EELS area that is
+        // inverted (its values are each within the field).
+        {"CreateSpot", Spot({1.0, 0.0}, 1e-6), {{"Position.X", 1.0}, {"Position.Y", 0.0}}},
+        {"CreateEelsRaster",
+         Eels({1, 1}, {1.0, 1.0, 0.0, 0.0}, 1e-6),
+         {{"SelectedArea.Left", 1.0}, {"SelectedArea.Bottom", 0.0}}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.method);
@@ -305,47 +299,6 @@ TEST_F(PatternFactoryTest, PatternsKeepValuesTheirSettersRefuse) {
                 << path << " reads " << read;
         }
     }
-}
-
-// What a class's own construction tests is still refused, with the construction's message reported
-// against the factory; creation hands out nothing.
-TEST_F(PatternFactoryTest, ConstructionsThatTestTheirValuesRefuseThem) {
-    const std::u16string outside = u"coordinates must be in 0..1 range";
-    const std::u16string dwell = u"invalid dwelltime";
-    const struct {
-        const char* method;
-        Creation create;
-        std::u16string message;
-    } rows[] = {
-        {"spot at x 1.5", Spot({1.5, 0.5}, 1e-6), outside},
-        {"spot at y -0.2", Spot({0.5, -0.2}, 1e-6), outside},
-        {"spot at NaN", Spot({kNaN, 0.5}, 1e-6), outside},
-        {"spot dwelling 0", Spot({0.5, 0.5}, 0.0), dwell},
-        {"spot dwelling NaN", Spot({1.0, 0.0}, kNaN), dwell},
-        {"spot dwelling forever", Spot({1.0, 0.0}, kInfinity), dwell},
-        {"eels 0 wide", Eels({0, 4}, {0, 0, 1, 1}, 1e-6), u"invalid ImageSize"},
-        {"eels 0 high, area outside", Eels({4, 0}, {0, 0, 2, 1}, 1e-6), u"invalid ImageSize"},
-        {"eels area right 1.5", Eels({4, 4}, {0, 0, 1.5, 1}, 1e-6), outside},
-        {"eels area top -0.1, dwell 0", Eels({4, 4}, {0, -0.1, 1, 1}, 0.0), outside},
-        {"eels dwelling -1", Eels({4, 4}, {0, 0, 1, 1}, -1.0), dwell},
-        {"bitmap min above max", Bitmap("no such file.bmp", 2e-6, 1e-6), u"Invalid dwelltime"},
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.method);
-        const Created created = row.create(factory);
-        EXPECT_EQ(created.hr, E_INVALIDARG);
-        ExpectError(IID_IPatternFactory, row.message);
-        EXPECT_FALSE(created.object);
-    }
-}
-
-// The edge values the constructions accept: both ends of [0, 1], and an EELS area that is inverted
-// (its values are each within the field).
-TEST_F(PatternFactoryTest, ConstructionsAcceptTheEndsOfTheField) {
-    EXPECT_EQ(ReadNumbers(PatternMadeBy(Spot({1.0, 0.0}, 1e-6), factory)).at("Position.X"), 1.0);
-    const auto eels = ReadNumbers(PatternMadeBy(Eels({1, 1}, {1.0, 1.0, 0.0, 0.0}, 1e-6), factory));
-    EXPECT_EQ(eels.at("SelectedArea.Left"), 1.0);
-    EXPECT_EQ(eels.at("SelectedArea.Bottom"), 0.0);
 }
 
 // A bitmap given a file loads it at creation; a file the reader cannot load fails the creation.
@@ -488,34 +441,26 @@ TEST_F(PatternFactoryTest, HostileStoredValuesFailValidationOrRenderWithAClearMe
     }
 }
 
+// A copy reads as its source but never takes the exclusion mark, and changes apart from it; cloning
+// nothing gives nothing.
 TEST_F(PatternFactoryTest, ACloneOfARectangleIsEqualIndependentAndNotAnExclusion) {
-    CComPtr<IPatternRectangle> source;
-    ASSERT_EQ(factory->CreateRectangle(CreateRectangleFloat({0.25, 0.25, 0.5, 0.5}).Get(), 0.05, 0.05, 1e-6,
-                                       &source),
-              S_OK);
-    CComPtr<IExcludablePatternShape> excludable = QueryAs<IExcludablePatternShape>(source.Get());
-    ASSERT_EQ(excludable->put_IsExclusion(VARIANT_TRUE), S_OK);
-    const auto sourcePoints = Norvane::testing::RenderedPoints(source.Get());
-
+    const auto source =
+        QueryAs<IPattern>(conformance::BuildObject("PatternRectangle", R"({"IsExclusion": true,
+        "Rectangle": [0.25, 0.25, 0.5, 0.5], "ScanStrategy": {"PitchX": 0.05, "PitchY": 0.05}})")
+                              .Get());
+    const conformance::Snapshot before = conformance::ReadSnapshot(source);
     CComPtr<IPattern> copy;
     ASSERT_EQ(factory->CreateClone(source.Get(), &copy), S_OK);
-    CComPtr<IPatternRectangle> rectangle = QueryAs<IPatternRectangle>(copy.Get());
-    ASSERT_TRUE(rectangle);
+    EXPECT_EQ(conformance::ReadSnapshot(copy), before);
     VARIANT_BOOL exclusion = VARIANT_TRUE;
     EXPECT_EQ(QueryAs<IExcludablePatternShape>(copy.Get())->get_IsExclusion(&exclusion), S_OK);
     EXPECT_EQ(exclusion, VARIANT_FALSE);
+    Norvane::testing::ApplyJob(copy, R"({"Rectangle": [0, 0, 1, 1]})");
+    EXPECT_EQ(conformance::ReadSnapshot(source), before);
 
-    ASSERT_EQ(rectangle->put_Rectangle(CreateRectangleFloat({0.0, 0.0, 1.0, 1.0}).Get()), S_OK);
-    EXPECT_EQ(Norvane::testing::RenderedPoints(source.Get()), sourcePoints);
-    CComPtr<IRectangleFloat> area;
-    ASSERT_EQ(source->get_Rectangle(&area), S_OK);
-    EXPECT_EQ(ReadRectangleFloat(area.Get()), (RectangleFloat{0.25, 0.25, 0.5, 0.5}));
-}
-
-TEST_F(PatternFactoryTest, CloningNothingGivesNothing) {
-    CComPtr<IPattern> copy;
-    EXPECT_EQ(factory->CreateClone(nullptr, &copy), S_OK);
-    EXPECT_FALSE(copy);
+    CComPtr<IPattern> nothing;
+    EXPECT_EQ(factory->CreateClone(nullptr, &nothing), S_OK);
+    EXPECT_FALSE(nothing);
 }
 
 // The copy is made by class identifier, never by the input's own Clone: a class that is not registered
