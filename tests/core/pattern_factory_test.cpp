@@ -14,6 +14,7 @@
 #include "common/job_object.h"
 #include "common/pattern_test_support.h"
 #include "support/snapshot_numbers.h"
+#include "tools/automation_object.h"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +31,7 @@ using namespace Norvane::Lumis::Scanning;
 using Norvane::CreateInstance;
 using Norvane::testing::ExpectError;
 using Norvane::testing::ReadNumbers;
+using Tool::Json;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
@@ -58,70 +60,26 @@ template <class I, class Call> Creation Making(Call call) {
     };
 }
 
-Creation Raster(SizeInt size, double dwell) {
-    return Making<IRasterScan>([=](IPatternFactory2* f, IRasterScan** p) {
-        return f->CreateRaster(CreateSize(size).Get(), dwell, p);
-    });
-}
-Creation Rectangle(RectangleFloat area, double pitchX, double pitchY, double dwell) {
-    return Making<IPatternRectangle>([=](IPatternFactory2* f, IPatternRectangle** p) {
-        return f->CreateRectangle(CreateRectangleFloat(area).Get(), pitchX, pitchY, dwell, p);
-    });
-}
-Creation Line(coordinate<double> begin, coordinate<double> end, double pitch, double dwell) {
-    return Making<IPatternLine>([=](IPatternFactory2* f, IPatternLine** p) {
-        return f->CreateLine(CreateCoordinate(begin).Get(), CreateCoordinate(end).Get(), pitch, dwell, p);
-    });
-}
-Creation Circle(coordinate<double> center, double inner, double outer, double pitchR, double pitchT,
-                double dwell) {
-    return Making<IPatternCircle>([=](IPatternFactory2* f, IPatternCircle** p) {
-        return f->CreateCircle(CreateCoordinate(center).Get(), inner, outer, pitchR, pitchT, dwell, p);
-    });
-}
-Creation Ring(coordinate<double> center, double radius, std::int32_t count) {
-    return Making<IPatternCircle>([=](IPatternFactory2* f, IPatternCircle** p) {
-        return f->CreateCircularScanPattern(CreateCoordinate(center).Get(), radius, count, 1e-6, p);
-    });
+// A factory method called by name through its automation members, the arguments converted from JSON as a
+// job converts them: a coordinate [x, y], a rectangle [left, top, right, bottom], a size [width, height].
+Creation Calling(const char* method, const Json& arguments) {
+    return [=](IPatternFactory2* f) {
+        const Tool::AutomationObject target(f, method);
+        const DispatchMember& member = *target.Find(method);
+        std::vector<CComVariant> values;
+        for (std::size_t i = 0; i < arguments.size(); ++i)
+            values.push_back(Tool::JobArgument(member.method->params[i], arguments[i], method));
+        CComVariant result;
+        const HRESULT hr = target.Call(member, values, &result).hr;
+        return Created{hr,
+                       result.vt == VT_DISPATCH ? CComPtr<IUnknown>(result.pdispVal) : CComPtr<IUnknown>()};
+    };
 }
 // An empty name passes no file at all.
 Creation Bitmap(const std::string& file, double minDwell, double maxDwell) {
     return Making<IPattern>([=](IPatternFactory2* f, IPattern** p) {
         const CComBSTR name(file);
         return f->CreateBitmapFile(file.empty() ? nullptr : static_cast<BSTR>(name), minDwell, maxDwell, p);
-    });
-}
-Creation Polygon(coordinate<double> a, coordinate<double> b, coordinate<double> c, double pitchX,
-                 double pitchY, double dwell) {
-    return Making<IPatternPolygon>([=](IPatternFactory2* f, IPatternPolygon** p) {
-        return f->CreatePatternPolygon(CreateCoordinate(a).Get(), CreateCoordinate(b).Get(),
-                                       CreateCoordinate(c).Get(), pitchX, pitchY, dwell, p);
-    });
-}
-Creation Sections(RectangleFloat area, double pitchX, double pitchY, double dwell,
-                  ScanOrientation orientation = ScanOrientation_Horizontal,
-                  ScanDirection frame = ScanDirection_Forward) {
-    return Making<IPatternRegularCrossSection>([=](IPatternFactory2* f, IPatternRegularCrossSection** p) {
-        return f->CreatePatternRegularCrossSection(CreateRectangleFloat(area).Get(), pitchX, pitchY, dwell,
-                                                   orientation, frame, p);
-    });
-}
-Creation Wedge(RectangleFloat area, double pitchX, double pitchY, double dwell, std::int32_t passes,
-               double ratio, ScanOrientation orientation = ScanOrientation_Horizontal,
-               ScanDirection frame = ScanDirection_Forward) {
-    return Making<IPatternMultiPassCrossSection>([=](IPatternFactory2* f, IPatternMultiPassCrossSection** p) {
-        return f->CreatePatternMultiPassCrossSection(CreateRectangleFloat(area).Get(), pitchX, pitchY, dwell,
-                                                     passes, ratio, orientation, frame, p);
-    });
-}
-Creation Spot(coordinate<double> position, double dwell) {
-    return Making<IPatternSpot>([=](IPatternFactory2* f, IPatternSpot** p) {
-        return f->CreateSpot(CreateCoordinate(position).Get(), dwell, p);
-    });
-}
-Creation Eels(SizeInt size, RectangleFloat area, double dwell) {
-    return Making<IEelsRaster>([=](IPatternFactory2* f, IEelsRaster** p) {
-        return f->CreateEelsRaster(CreateSize(size).Get(), CreateRectangleFloat(area).Get(), dwell, p);
     });
 }
 
@@ -207,11 +165,11 @@ TEST_F(PatternFactoryTest, PatternsKeepValuesTheirSettersRefuse) {
         std::vector<std::pair<std::string, double>> expected;
     } rows[] = {
         {"CreateRaster",
-         Raster({0, -3}, -1e-6),
+         Calling("CreateRaster", {{0, -3}, -1e-6}),
          {{"ImageSize.Width", 0}, {"ImageSize.Height", -3}, {"DwellTime", -1e-6}}},
         // The strategy's other values are the first of their enumerations.
         {"CreateRectangle",
-         Rectangle({-0.25, 0.75, 1.5, 0.5}, 0.0, 1.5, -2e-6),
+         Calling("CreateRectangle", {{-0.25, 0.75, 1.5, 0.5}, 0.0, 1.5, -2e-6}),
          {{"Rectangle.Left", -0.25},
           {"Rectangle.Top", 0.75},
           {"Rectangle.Right", 1.5},
@@ -223,7 +181,7 @@ TEST_F(PatternFactoryTest, PatternsKeepValuesTheirSettersRefuse) {
           {"BeginDwellTime", -2e-6},
           {"EndDwellTime", -2e-6}}},
         {"CreateLine",
-         Line({1.5, -0.5}, {2.0, kNaN}, 0.0, 0.0),
+         Calling("CreateLine", {{1.5, -0.5}, {2.0, kNaN}, 0.0, 0.0}),
          {{"Begin.X", 1.5},
           {"Begin.Y", -0.5},
           {"End.X", 2.0},
@@ -234,7 +192,7 @@ TEST_F(PatternFactoryTest, PatternsKeepValuesTheirSettersRefuse) {
           {"ScanDirection", 0},
           {"MultiPass", 0}}},
         {"CreateCircle",
-         Circle({1.5, -1.0}, 2.0, -1.0, 0.0, 3.0, -1e-6),
+         Calling("CreateCircle", {{1.5, -1.0}, 2.0, -1.0, 0.0, 3.0, -1e-6}),
          {{"Center.X", 1.5},
           {"Center.Y", -1.0},
           {"InnerRadius", 2.0},
@@ -246,7 +204,7 @@ TEST_F(PatternFactoryTest, PatternsKeepValuesTheirSettersRefuse) {
           {"OuterDwellTime", -1e-6}}},
         // PitchT = 2 × 6.283185307179586 / 4, exact in binary; the ring is a frame.
         {"CreateCircularScanPattern",
-         Ring({2.0, 0.5}, 2.0, 4),
+         Calling("CreateCircularScanPattern", {{2.0, 0.5}, 2.0, 4, 1e-6}),
          {{"Center.X", 2.0},
           {"InnerRadius", 2.0},
           {"OuterRadius", 2.0},
@@ -256,13 +214,13 @@ TEST_F(PatternFactoryTest, PatternsKeepValuesTheirSettersRefuse) {
           {"ScanStrategy.MultiPass", MultiPass_None}}},
         {"CreateBitmapFile", Bitmap("", -1e-6, 0.0), {{"MinDwellTime", -1e-6}, {"MaxDwellTime", 0.0}}},
         {"CreatePatternPolygon",
-         Polygon({-1.0, 0.5}, {2.0, 0.5}, {0.5, 3.0}, 0.0, 1.0, -1.0),
+         Calling("CreatePatternPolygon", {{-1.0, 0.5}, {2.0, 0.5}, {0.5, 3.0}, 0.0, 1.0, -1.0}),
          {{"ScanStrategy.PitchX", 0.0},
           {"ScanStrategy.PitchY", 1.0},
           {"BeginDwellTime", -1.0},
           {"EndDwellTime", -1.0}}},
         {"CreatePatternRegularCrossSection",
-         Sections({0.5, 0.5, 0.25, 1.5}, 0.0, 1.0, 0.0, ScanOrientation(7), ScanDirection(9)),
+         Calling("CreatePatternRegularCrossSection", {{0.5, 0.5, 0.25, 1.5}, 0.0, 1.0, 0.0, 7, 9}),
          {{"Rectangle.Left", 0.5},
           {"Rectangle.Right", 0.25},
           {"Rectangle.Bottom", 1.5},
@@ -272,7 +230,8 @@ TEST_F(PatternFactoryTest, PatternsKeepValuesTheirSettersRefuse) {
           {"LineScanOrientation", 7},
           {"FrameScanDirection", 9}}},
         {"CreatePatternMultiPassCrossSection",
-         Wedge({-0.5, 0.0, 1.0, 2.0}, -0.1, 1.0, -1e-6, 0, -2.0, ScanOrientation(3), ScanDirection(4)),
+         Calling("CreatePatternMultiPassCrossSection",
+                 {{-0.5, 0.0, 1.0, 2.0}, -0.1, 1.0, -1e-6, 0, -2.0, 3, 4}),
          {{"Rectangle.Left", -0.5},
           {"Rectangle.Bottom", 2.0},
           {"PitchX", -0.1},
@@ -284,9 +243,9 @@ TEST_F(PatternFactoryTest, PatternsKeepValuesTheirSettersRefuse) {
           {"FrameScanDirection", 4}}},
         // The ends of [0, 1] that the constructions testing their values accept, and an EELS area that is
         // inverted (its values are each within the field).
-        {"CreateSpot", Spot({1.0, 0.0}, 1e-6), {{"Position.X", 1.0}, {"Position.Y", 0.0}}},
+        {"CreateSpot", Calling("CreateSpot", {{1.0, 0.0}, 1e-6}), {{"Position.X", 1.0}, {"Position.Y", 0.0}}},
         {"CreateEelsRaster",
-         Eels({1, 1}, {1.0, 1.0, 0.0, 0.0}, 1e-6),
+         Calling("CreateEelsRaster", {{1, 1}, {1.0, 1.0, 0.0, 0.0}, 1e-6}),
          {{"SelectedArea.Left", 1.0}, {"SelectedArea.Bottom", 0.0}}},
     };
     for (const auto& row : rows) {
@@ -361,15 +320,19 @@ TEST_F(PatternFactoryTest, ARectangleRecomputesItsResolutionOnlyWhenValidated) {
 // pattern reports it in Validate and Render fails with that text, or it validates and Render refuses it
 // with a text of its own.
 TEST_F(PatternFactoryTest, HostileStoredValuesFailValidationOrRenderWithAClearMessage) {
-    const auto line = [](double pitch, double dwell) { return Line({0.1, 0.1}, {0.9, 0.9}, pitch, dwell); };
+    const auto line = [](double pitch, double dwell) {
+        return Calling("CreateLine", {{0.1, 0.1}, {0.9, 0.9}, pitch, dwell});
+    };
     const auto circle = [](double inner, double outer, double pitchR, double pitchT) {
-        return Circle({0.5, 0.5}, inner, outer, pitchR, pitchT, 1e-6);
+        return Calling("CreateCircle", {{0.5, 0.5}, inner, outer, pitchR, pitchT, 1e-6});
     };
     const auto polygon = [](coordinate<double> apex, double pitch) {
-        return Polygon({0.1, 0.1}, {0.9, 0.1}, apex, pitch, pitch, 1e-6);
+        return Calling("CreatePatternPolygon",
+                       {{0.1, 0.1}, {0.9, 0.1}, {apex.x, apex.y}, pitch, pitch, 1e-6});
     };
     const auto wedge = [](double pitch, std::int32_t passes, double ratio, double dwell) {
-        return Wedge({0.2, 0.2, 0.6, 0.6}, pitch, pitch, dwell, passes, ratio);
+        return Calling("CreatePatternMultiPassCrossSection",
+                       {{0.2, 0.2, 0.6, 0.6}, pitch, pitch, dwell, passes, ratio, 0, 0});
     };
     const Norvane::testing::TemporaryDirectory directory;
     const std::string gray = directory.Write("gray.bmp", Norvane::testing::MakeBmp(8, 8, [](int, int) {
@@ -386,12 +349,18 @@ TEST_F(PatternFactoryTest, HostileStoredValuesFailValidationOrRenderWithAClearMe
         std::u16string validation; // what Validate describes; valid when "" or "OK"
         std::u16string rendering;  // what Render reports when it differs
     } rows[] = {
-        {"rectangle, pitch 0", Rectangle({0, 0, 1, 1}, 0.0, 0.0, 1e-6), pitches, {}},
-        {"rectangle, pitch NaN and -0.1", Rectangle({0, 0, 1, 1}, kNaN, -0.1, 1e-6), pitches, {}},
-        {"rectangle, dwell NaN", Rectangle({0, 0, 1, 1}, 0.1, 0.1, kNaN), dwells, {}},
-        {"rectangle, dwell -1e-6", Rectangle({0, 0, 1, 1}, 0.1, 0.1, -1e-6), dwells, {}},
-        {"rectangle, inverted", Rectangle({0.8, 0.8, 0.2, 0.2}, 0.1, 0.1, 1e-6), corners, {}},
-        {"rectangle, NaN edge", Rectangle({kNaN, 0, 1, 1}, 0.1, 0.1, 1e-6), corners, {}},
+        {"rectangle, pitch 0", Calling("CreateRectangle", {{0, 0, 1, 1}, 0.0, 0.0, 1e-6}), pitches, {}},
+        {"rectangle, pitch NaN and -0.1",
+         Calling("CreateRectangle", {{0, 0, 1, 1}, kNaN, -0.1, 1e-6}),
+         pitches,
+         {}},
+        {"rectangle, dwell NaN", Calling("CreateRectangle", {{0, 0, 1, 1}, 0.1, 0.1, kNaN}), dwells, {}},
+        {"rectangle, dwell -1e-6", Calling("CreateRectangle", {{0, 0, 1, 1}, 0.1, 0.1, -1e-6}), dwells, {}},
+        {"rectangle, inverted",
+         Calling("CreateRectangle", {{0.8, 0.8, 0.2, 0.2}, 0.1, 0.1, 1e-6}),
+         corners,
+         {}},
+        {"rectangle, NaN edge", Calling("CreateRectangle", {{kNaN, 0, 1, 1}, 0.1, 0.1, 1e-6}), corners, {}},
         {"line, pitch 0", line(0.0, 1e-6), u"Pitch out of range. ", {}},
         {"line, pitch -0.1", line(-0.1, 1e-6), u"Pitch out of range. ", {}},
         {"line, pitch NaN", line(kNaN, 1e-6), u"Pitch out of range. ", {}},
@@ -403,21 +372,28 @@ TEST_F(PatternFactoryTest, HostileStoredValuesFailValidationOrRenderWithAClearMe
          u"InnerRadius out of range. OuterRadius out of range. ",
          {}},
         // PitchT = 0.25 x 2 pi / 0 is infinite, wider than the ring: the frame cannot be laid out.
-        {"ring of 0 points", Ring({0.5, 0.5}, 0.25, 0), u"", u"PitchT exceeds the diameter of the circle"},
-        {"ring of -6 points", Ring({0.5, 0.5}, 0.25, -6), u"PitchT out of range. ", {}},
+        {"ring of 0 points", Calling("CreateCircularScanPattern", {{0.5, 0.5}, 0.25, 0, 1e-6}), u"",
+         u"PitchT exceeds the diameter of the circle"},
+        {"ring of -6 points",
+         Calling("CreateCircularScanPattern", {{0.5, 0.5}, 0.25, -6, 1e-6}),
+         u"PitchT out of range. ",
+         {}},
         {"polygon, pitch 0", polygon({0.5, 0.9}, 0.0), pitches, {}},
         {"polygon, NaN vertex", polygon({kNaN, 0.9}, 0.1), vertices, {}},
         // 1e9 - 0.1 of the field is far more lines than DAC positions.
         {"polygon, vertex far outside", polygon({0.5, 1e9}, 0.1), vertices, {}},
-        {"regular cross section, pitch 0", Sections({0, 0, 1, 1}, 0.0, 0.0, 1e-6), u"OK", pitches},
-        {"regular cross section, inverted", Sections({0.8, 0.8, 0.2, 0.2}, 0.1, 0.1, 1e-6), u"OK", corners},
+        {"regular cross section, pitch 0",
+         Calling("CreatePatternRegularCrossSection", {{0, 0, 1, 1}, 0.0, 0.0, 1e-6, 0, 0}), u"OK", pitches},
+        {"regular cross section, inverted",
+         Calling("CreatePatternRegularCrossSection", {{0.8, 0.8, 0.2, 0.2}, 0.1, 0.1, 1e-6, 0, 0}), u"OK",
+         corners},
         {"multi-pass cross section, pitch 0", wedge(0.0, 1, 1.0, 1e-6), pitches, {}},
         {"multi-pass cross section, 0 passes", wedge(0.1, 0, 1.0, 1e-6), u"PassCount out of range. ", {}},
         {"multi-pass cross section, ratio NaN", wedge(0.1, 1, kNaN, 1e-6), u"ScanRatio out of range. ", {}},
         {"multi-pass cross section, dwell NaN", wedge(0.1, 1, 1.0, kNaN), u"DwellTime out of range. ", {}},
-        {"raster, no pixels", Raster({0, 512}, 1e-6), raster, {}},
-        {"raster, dwell NaN", Raster({512, 512}, kNaN), raster, {}},
-        {"raster, dwell 0", Raster({512, 512}, 0.0), raster, {}},
+        {"raster, no pixels", Calling("CreateRaster", {{0, 512}, 1e-6}), raster, {}},
+        {"raster, dwell NaN", Calling("CreateRaster", {{512, 512}, kNaN}), raster, {}},
+        {"raster, dwell 0", Calling("CreateRaster", {{512, 512}, 0.0}), raster, {}},
         {"bitmap, minimum dwell NaN", Bitmap(gray, kNaN, 1e-6), u"MinDwellTime out of range. ", {}},
         // An infinite maximum makes the resolution infinite, coarser than either time.
         {"bitmap, maximum dwell infinite",
