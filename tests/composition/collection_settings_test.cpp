@@ -2,6 +2,7 @@
 // left alone where a member holds them already), members are validated by their own rendering with the
 // collection's description when one fails, and the dwell span of the output is taken over every point.
 #include "base/geometry_io.h"
+#include "common/job_object.h"
 #include "common/pattern_test_support.h"
 #include "core/rendering_conversions.h"
 #include "dwellmap/dwell_tick_range.h"
@@ -40,11 +41,8 @@ CComPtr<IPatternShape> Polygon() {
 
 // Two positions sampled 3 times: a sample of 1e-6 / 3 s is 13.3 ticks of the collection's 2.5e-8 s.
 CComPtr<IPatternShape> SpotsThatDoNotConvert() {
-    auto list = CreateInstance<IPatternSpotList>(CLSID_PatternSpotList);
-    CheckResult(list->put_SamplesPerPosition(3));
-    CheckResult(list->Add(CreateCoordinate({0.25, 0.5})));
-    CheckResult(list->Add(CreateCoordinate({0.75, 0.5})));
-    return list.Get();
+    return FromJob<IPatternShape>("PatternSpotList",
+                                  R"({"SamplesPerPosition": 3, "Add": [[0.25, 0.5], [0.75, 0.5]]})");
 }
 
 CComPtr<IBeamweaverCollection> CollectionOf(const std::vector<CComPtr<IPatternShape>>& members) {

@@ -1,6 +1,7 @@
 // The two cross sections: the sections of a staircase, the lines and passes of a wedge, and what their
 // renderings hand the scan device. Shared pattern behaviour is in the conformance tables.
 #include "base/geometry_io.h"
+#include "common/job_object.h"
 #include "common/pattern_test_support.h"
 #include "core/rendering_conversions.h"
 #include "shapes/cross_section_plan.h"
@@ -164,20 +165,18 @@ std::vector<std::uint32_t> RepeatsOf(const Rendering& rendering) {
 
 class CrossSectionTest : public LibraryTest {
   protected:
+    // kSquare at 2e-6 s.
     static CComPtr<IPatternRegularCrossSection> Staircase(std::int32_t sections) {
-        auto pattern = CreateInstance<IPatternRegularCrossSection>(CLSID_PatternRegularCrossSection);
-        CheckResult(pattern->put_Rectangle(CreateRectangleFloat(kSquare)));
-        CheckResult(pattern->put_DwellTime(2e-6));
-        CheckResult(pattern->put_SectionCount(sections));
-        return pattern;
+        return FromJob<IPatternRegularCrossSection>(
+            "PatternRegularCrossSection",
+            R"({"Rectangle": [0.2, 0.2, 0.6, 0.6], "DwellTime": 2e-6, "SectionCount": )" +
+                std::to_string(sections) + "}");
     }
     static CComPtr<IPatternMultiPassCrossSection> Wedge() {
-        auto pattern = CreateInstance<IPatternMultiPassCrossSection>(CLSID_PatternMultiPassCrossSection);
-        CheckResult(pattern->put_Rectangle(CreateRectangleFloat(kSquare)));
-        CheckResult(pattern->put_DwellTime(2e-6));
-        CheckResult(pattern->put_PassCount(3));
-        CheckResult(pattern->put_ScanRatio(2.0));
-        return pattern;
+        return FromJob<IPatternMultiPassCrossSection>(
+            "PatternMultiPassCrossSection",
+            R"({"Rectangle": [0.2, 0.2, 0.6, 0.6], "DwellTime": 2e-6,
+                                                          "PassCount": 3, "ScanRatio": 2})");
     }
 };
 
@@ -186,10 +185,9 @@ TEST_F(CrossSectionTest, OneSectionRendersTheRectangleOnceWithoutNavigation) {
     auto staircase = Staircase(1);
     CheckResult(staircase->put_AcquisitionUpdateInterval(0.5));
     const Rendering scan = Render(staircase);
-    auto rectangle = CreateInstance<IPatternRectangle>(CLSID_PatternRectangle);
-    CheckResult(rectangle->put_Rectangle(CreateRectangleFloat(kSquare)));
-    CheckResult(rectangle->put_BeginDwellTime(2e-6));
-    CheckResult(rectangle->put_EndDwellTime(2e-6));
+    const auto rectangle = FromJob<IPattern>(
+        "PatternRectangle",
+        R"({"Rectangle": [0.2, 0.2, 0.6, 0.6], "BeginDwellTime": 2e-6, "EndDwellTime": 2e-6})");
     ASSERT_EQ(scan.subPatterns.size(), 1u);
     EXPECT_EQ(ToString(scan.subPatterns[0].points), ToString(RenderedPoints(rectangle)));
     EXPECT_EQ(RepeatsOf(scan), std::vector<std::uint32_t>{1});

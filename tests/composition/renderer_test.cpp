@@ -2,6 +2,7 @@
 // the collection pushes into its members, exclusion between members, the element array, cloning, and the
 // arithmetic of merging. What every class and pattern shares is in the conformance tables.
 #include "base/geometry_io.h"
+#include "common/job_object.h"
 #include "common/pattern_test_support.h"
 #include "composition/renderer_element.h"
 #include "composition/renderer_merge.h"
@@ -102,10 +103,8 @@ TEST_F(RendererTest, RepeatCountsMultiplyThroughNestedCollections) {
 // each point becomes 10 ticks, its one shared template converted once (not 100 for the second position).
 // A list whose ticks do not convert is refused (see the collection failures).
 TEST_F(RendererTest, EveryMemberCountsItsTicksInTheResolutionTheOutputReports) {
-    auto spots = CreateInstance<IPatternSpotList>(CLSID_PatternSpotList);
-    CheckResult(spots->put_SamplesPerPosition(4));
-    CheckResult(spots->Add(CreateCoordinate({0.25, 0.5})));
-    CheckResult(spots->Add(CreateCoordinate({0.75, 0.5})));
+    const auto spots = FromJob<IPatternShape>(
+        "PatternSpotList", R"({"SamplesPerPosition": 4, "Add": [[0.25, 0.5], [0.75, 0.5]]})");
     const struct {
         std::vector<CComPtr<IBeamweaver>> members;
         double resolution;

@@ -320,23 +320,5 @@ TEST_F(ExclusionZoneTest, RemoveShapeRemovesOnlyTheFirstEntryAndCopyToItselfAppe
     EXPECT_EQ(FilterCalls(zone), (CallLog{"B", "C", "B'", "C'"}));
 }
 
-// Each refusal reports against the zone's own interface and leaves the zone as it was.
-TEST_F(ExclusionZoneTest, NullArgumentsAreRefusedWithTheirMessages) {
-    zone->AddShape(Filtering("A"));
-    VARIANT_BOOL contained = VARIANT_FALSE;
-    const std::pair<std::function<HRESULT()>, const char16_t*> calls[] = {
-        {[&] { return zone->AddShape(nullptr); }, u"Shape object is null"},
-        {[&] { return zone->RemoveShape(nullptr); }, u"Shape object is null"},
-        {[&] { return zone->ContainsShape(nullptr, &contained); }, u"Shape object is null"},
-        {[&] { return zone->AddShapeFromPatternShape(nullptr); }, u"PatternShape object is null"},
-        {[&] { return zone->CopyTo(nullptr); }, u"pIExclusionZone object is null"},
-    };
-    for (const auto& [call, message] : calls) {
-        EXPECT_EQ(call(), E_INVALIDARG);
-        Norvane::testing::ExpectError(IID_IExclusionZone, message);
-    }
-    EXPECT_EQ(FilterCalls(zone), (CallLog{"A"}));
-}
-
 } // namespace
 } // namespace Norvane::Lumis::Scanning

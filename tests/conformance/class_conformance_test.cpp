@@ -244,17 +244,22 @@ TEST_P(ClassConformance, AggregatesOnlyThroughIUnknown) {
 INSTANTIATE_TEST_SUITE_P(EveryClass, ClassConformance, ::testing::ValuesIn(AllClasses()),
                          [](const auto& row) { return row.param.name; });
 
-// Objects a client reaches only through a property of another object (a wobble's axes) follow the same
-// QueryInterface, automation-name and out-pointer rules. Such an object joins with a row here.
+// Objects a client reaches only through a member of another object (a wobble's axes, scan definitions,
+// validation results) follow the same QueryInterface, automation-name and out-pointer rules. Such an
+// object joins with a row here.
 struct ReachableCase {
-    const char* owner;    // the class created, with its defaults
-    const char* property; // the property that hands the object out
+    const char* owner;  // the class created, with its defaults
+    const char* member; // the property or method without arguments that hands the object out
 };
 
-const ReachableCase kReachable[] = {{"PatternWobble", "X"}, {"PatternWobble", "Y"}};
+const ReachableCase kReachable[] = {{"PatternWobble", "X"},
+                                    {"PatternWobble", "Y"},
+                                    {"PatternLine", "Render"},
+                                    {"RasterScan", "Render"},
+                                    {"PatternLine", "Validate"}};
 
 void PrintTo(const ReachableCase& c, std::ostream* out) {
-    *out << c.owner << "." << c.property;
+    *out << c.owner << "." << c.member;
 }
 
 class ReachableConformance : public ::testing::TestWithParam<ReachableCase> {
@@ -264,16 +269,17 @@ class ReachableConformance : public ::testing::TestWithParam<ReachableCase> {
         SetErrorInfo(0, nullptr);
     }
 
-    // The object the owner's property hands out, read by name through its automation interface.
+    // The object the owner's member hands out, called by name through its automation interface.
     CComPtr<IUnknown> Reach() const {
         CComPtr<IDispatch> owner = BuildObject(GetParam().owner, "{}");
-        std::u16string name = Utf8ToUtf16(GetParam().property);
+        std::u16string name = Utf8ToUtf16(GetParam().member);
         LPOLESTR names[] = {name.data()};
         DISPID id = DISPID_UNKNOWN;
         EXPECT_EQ(owner->GetIDsOfNames(GUID_NULL, names, 1, 0, &id), S_OK);
         DISPPARAMS none{nullptr, nullptr, 0, 0};
         CComVariant value;
-        EXPECT_EQ(owner->Invoke(id, GUID_NULL, 0, DISPATCH_PROPERTYGET, &none, &value, nullptr, nullptr),
+        EXPECT_EQ(owner->Invoke(id, GUID_NULL, 0, DISPATCH_PROPERTYGET | DISPATCH_METHOD, &none, &value,
+                                nullptr, nullptr),
                   S_OK);
         EXPECT_EQ(value.vt, VT_DISPATCH);
         return value.vt == VT_DISPATCH ? QueryAs<IUnknown>(value.pdispVal) : CComPtr<IUnknown>();
@@ -293,7 +299,7 @@ TEST_P(ReachableConformance, NullOutPointersAreRefusedByEveryGetterAndResultOnly
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryReachableObject, ReachableConformance, ::testing::ValuesIn(kReachable),
-                         [](const auto& row) { return std::string(row.param.owner) + row.param.property; });
+                         [](const auto& row) { return std::string(row.param.owner) + row.param.member; });
 
 } // namespace
 } // namespace conformance

@@ -39,27 +39,6 @@ const CloneableCase kCloneables[] = {
      .copyToByName = false},
 };
 
-// A 16 x 16 grid of exposing points over the whole DAC field, filtered by the object.
-std::vector<PatternPoint> FilteredGrid(IUnknown* object) {
-    auto filter = QueryAs<IPatternPointFilter>(object);
-    CComPtr<IPatternPointList> list;
-    CheckResult(CoCreateInstance(CLSID_PatternPointList, nullptr, CLSCTX_ALL, IPatternPointList::iid,
-                                 reinterpret_cast<void**>(&list)));
-    CheckResult(list->SetCount(256));
-    CComPtr<IPatternPointBuffer> buffer;
-    CheckResult(list->GetPointBuffer(&buffer));
-    PatternPoint* begin = nullptr;
-    PatternPoint* end = nullptr;
-    CheckResult(buffer->GetRange(0, 256, &begin, &end));
-    for (int i = 0; i < 256; ++i)
-        begin[i] = {static_cast<std::uint16_t>(2048 + 4096 * (i % 16)),
-                    static_cast<std::uint16_t>(2048 + 4096 * (i / 16)), 40, PointFlag_Acquire, 0};
-    buffer.Release();
-    CheckResult(filter->FilterList(list));
-    const auto points = Norvane::Lumis::Scanning::PointBufferView(list).Points();
-    return {points.begin(), points.end()};
-}
-
 CComPtr<IUnknown> CallCloneByName(IDispatch* object) {
     for (const DescribedInterface& described : DescribedInterfaces(object))
         for (const MemberDescription& member : described.description->members)

@@ -1,7 +1,9 @@
 #include "conformance/conformance_support.h"
 
+#include "base/error_reporting.h"
 #include "common/job_object.h"
 #include "comtypes/comtypes_registration.h"
+#include "core/point_buffer_view.h"
 #include "dwellmap/dwellmap_registration.h"
 #include "imaging/imaging_registration.h"
 #include "module/class_table.h"
@@ -166,6 +168,20 @@ std::vector<std::string> DifferingProperties(const Snapshot& a, const Snapshot& 
         if (!a.contains(path))
             names.insert(topLevel(path));
     return {names.begin(), names.end()};
+}
+
+std::vector<PatternPoint> FilteredGrid(IUnknown* object) {
+    CComPtr<IPatternPointList> list;
+    Norvane::CheckResult(CoCreateInstance(CLSID_PatternPointList, nullptr, CLSCTX_ALL, IPatternPointList::iid,
+                                          reinterpret_cast<void**>(&list)));
+    Norvane::CheckResult(list->SetCount(256));
+    const auto grid = Norvane::Lumis::Scanning::PointBufferView(list).Points();
+    for (std::size_t i = 0; i < grid.size(); ++i)
+        grid[i] = MakePoint(static_cast<std::uint16_t>(2048 + 4096 * (i % 16)),
+                            static_cast<std::uint16_t>(2048 + 4096 * (i / 16)), 40, PointFlag_Acquire);
+    Norvane::CheckResult(QueryAs<IPatternPointFilter>(object)->FilterList(list));
+    const auto points = Norvane::Lumis::Scanning::PointBufferView(list).Points();
+    return {points.begin(), points.end()};
 }
 
 CComPtr<IDispatch> BuildObject(const std::string& className, const std::string& job) {

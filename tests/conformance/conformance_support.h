@@ -5,6 +5,8 @@
 #include "platform/class_factory.h"
 #include "platform/dispatch_members.h"
 
+#include <beamweaver/pattern.h>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -38,6 +40,9 @@ Snapshot ReadSnapshot(IUnknown* object);
 // An object of the class, made by the job (a JSON object of its property and method names) as the
 // command-line program makes it.
 CComPtr<IDispatch> BuildObject(const std::string& className, const std::string& job);
+
+// A 16 x 16 grid of exposing points over the whole DAC field, as the point filter leaves it.
+std::vector<PatternPoint> FilteredGrid(IUnknown* object);
 
 // Names of the top-level properties whose values differ between two snapshots.
 std::vector<std::string> DifferingProperties(const Snapshot& a, const Snapshot& b);

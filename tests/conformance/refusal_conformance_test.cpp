@@ -52,6 +52,8 @@ constexpr const char* kRawMillSetup =
 constexpr const char* kTwoRecords = R"({"Points": [[1, 2, 3, 4], [5, 6, 7, 8]]})";
 #define POINT_RECORD "expected [x, y, dwell, flags]: x, y and dwell 0 to 65535, flags 0 to 255"
 constexpr const char* kShapeTriangle = R"({"AddPoint": [[0.1, 0.1], [0.5, 0.1], [0.1, 0.5]]})";
+constexpr const char* kZone = R"({"AddShape": [{"class": "ShapeRectangle", "Rectangle": [0.2, 0.2, 0.6, 0.6],
+                                                 "DACRangeX": [0, 65535], "DACRangeY": [0, 65535]}]})";
 
 const KeyValues kRefusals[] = {
     {"PatternLine", R"({"MultiPass": 1})", "Pitch", R"([0, 1, -0.1, "NaN", "Inf"])", REFUSED("Pitch")},
@@ -63,6 +65,8 @@ const KeyValues kRefusals[] = {
     {"PatternLine", "{}", "End", "[[0.5, -0.1]]", "End: End values not correct (0x80070057)"},
     {"PatternLine", "{}", "End", "[null]", NULL_OBJECT("End")},
     {"PatternLine", "{}", "TransformationMatrix", "[null]", NULL_OBJECT("TransformationMatrix")},
+    {"PatternLine", "{}", "RenderingProperties", "[null]",
+     "RenderingProperties: null IPatternRenderingProperties (0x80070057)"},
 
     {"PatternRectangle", R"({"Rectangle": [0.1, 0.2, 0.3, 0.4], "ScanStrategy": {"PitchX": 0.05}})",
      "BeginDwellTime", kDwells, REFUSED("BeginDwellTime")},
@@ -234,6 +238,13 @@ const KeyValues kRefusals[] = {
      "ModifyPoint[0]: Point values not correct (0x80070057)"},
     {"ShapePolygon", kShapeTriangle, "ModifyPoint", "[[[3, [0.5, 0.5]]], [[-1, [0.5, 0.5]]]]",
      "ModifyPoint[0]: Index out of range (0x80070057)"},
+    {"ExclusionZone", kZone, "AddShape", "[[null]]", "AddShape[0]: Shape object is null (0x80070057)"},
+    {"ExclusionZone", kZone, "RemoveShape", "[[null]]", "RemoveShape[0]: Shape object is null (0x80070057)"},
+    {"ExclusionZone", kZone, "ContainsShape", "[[null]]",
+     "ContainsShape[0]: Shape object is null (0x80070057)"},
+    {"ExclusionZone", kZone, "AddShapeFromPatternShape", "[[null]]",
+     "AddShapeFromPatternShape[0]: PatternShape object is null (0x80070057)"},
+    {"ExclusionZone", kZone, "CopyTo", "[[null]]", "CopyTo[0]: pIExclusionZone object is null (0x80070057)"},
     // The factory refuses a null value object as reading that kind of value does, and a null alignment
     // object of the rendering properties as a null pointer naming the argument.
     {"PatternFactory", "{}", "CreatePatternAlignments", R"([[[null, 1e9]]])",
@@ -254,6 +265,26 @@ const KeyValues kRefusals[] = {
     {"PatternFactory", "{}", "CreateRasterRenderingProperties",
      R"([[[1e-8, 0, 0, {"class": "RasterAlignments"}, null]]])",
      "CreateRasterRenderingProperties[0]: pIAlignmentsY object is null (0x80004003)"},
+    {"PatternFactory", "{}", "CreateRasterRenderingProperties",
+     R"([[[0, 0, 0, null, {"class": "RasterAlignments"}]]])",
+     "CreateRasterRenderingProperties[0]: pIAlignmentsX object is null (0x80004003)"},
+    // What a class's own construction tests is still refused when the factory constructs it.
+    {"PatternFactory", "{}", "CreateSpot",
+     R"([[[[1.5, 0.5], 1e-6]], [[[0.5, -0.2], 1e-6]], [[["NaN", 0.5], 1e-6]]])",
+     "CreateSpot[0]: coordinates must be in 0..1 range (0x80070057)"},
+    {"PatternFactory", "{}", "CreateSpot", R"([[[[0.5, 0.5], 0]], [[[1, 0], "NaN"]], [[[1, 0], "Inf"]]])",
+     "CreateSpot[0]: invalid dwelltime (0x80070057)"},
+    // The size is tested before the area, the area before the dwell time.
+    {"PatternFactory", "{}", "CreateEelsRaster",
+     "[[[[0, 4], [0, 0, 1, 1], 1e-6]], [[[4, 0], [0, 0, 2, 1], 1e-6]]]",
+     "CreateEelsRaster[0]: invalid ImageSize (0x80070057)"},
+    {"PatternFactory", "{}", "CreateEelsRaster",
+     "[[[[4, 4], [0, 0, 1.5, 1], 1e-6]], [[[4, 4], [0, -0.1, 1, 1], 0]]]",
+     "CreateEelsRaster[0]: coordinates must be in 0..1 range (0x80070057)"},
+    {"PatternFactory", "{}", "CreateEelsRaster", "[[[[4, 4], [0, 0, 1, 1], -1]]]",
+     "CreateEelsRaster[0]: invalid dwelltime (0x80070057)"},
+    {"PatternFactory", "{}", "CreateBitmapFile", R"([[["no such file.bmp", 2e-6, 1e-6]]])",
+     "CreateBitmapFile[0]: Invalid dwelltime (0x80070057)"},
 
     // A failed load keeps the file loaded before: its points, name, dwells and resolution.
     {"PatternStreamFile", kStreamSetup, "Load",
@@ -309,6 +340,7 @@ const KeyValues kAccepted[] = {
     {"ShapeRectangle", "{}", "Rectangle", "[[0.5, 0.1, 0.5, 0.9], [0, 0, 1, 1]]", nullptr},
     {"ShapeCircle", "{}", "OuterRadius", "[0, 1]", nullptr},
     {"PatternSpotList", "{}", "DwellTime", "[0, -1e-6]", nullptr},
+    {"PatternLine", "{}", "AcquisitionUpdateInterval", "[-2]", nullptr},
     // Every 32-bit count from 1 is a point count a list takes; the axes store any value.
     {"PatternWobble", "{}", "Count", "[1, 2147483647]", nullptr},
     {"PatternStep", "{}", "Delay", "[-1, 1e300]", nullptr},
@@ -360,7 +392,8 @@ std::string FailureOf(IUnknown* object, const Json& job) {
     return "applied";
 }
 
-// What a client can observe: every readable property, and the points when the object renders.
+// What a client can observe: every readable property, and the points when the object renders or the grid
+// points it keeps when it filters.
 struct Observed {
     Snapshot snapshot;
     std::vector<PatternPoint> points;
@@ -372,6 +405,8 @@ Observed Observe(IUnknown* object) {
     CComPtr<IScanDefinition> definition;
     if (auto pattern = QueryAs<IPattern>(object); pattern && pattern->Render(&definition) == S_OK)
         observed.points = Norvane::testing::PointsOf(definition);
+    else if (QueryAs<IPatternPointFilter>(object))
+        observed.points = FilteredGrid(object);
     return observed;
 }
 

@@ -1,6 +1,6 @@
-// What is the factory's own: values it stores without the setters' tests (and what a class's construction
-// still refuses), how patterns holding such values validate and render, and CreateClone. What every class
-// shares (creation, interfaces, null out pointers, null value objects) is in the conformance suites.
+// What is the factory's own: values it stores without the setters' tests, how patterns holding such values
+// validate and render, and CreateClone. What every class shares (creation, interfaces, null out pointers,
+// null value objects, the refusals of a class's own construction) is in the conformance suites.
 #include "base/create_instance.h"
 #include "base/geometry_io.h"
 #include "core/pattern_factory.h"
@@ -11,8 +11,10 @@
 #include "platform/class_factory.h"
 
 #include "common/image_files.h"
+#include "common/job_object.h"
 #include "common/pattern_test_support.h"
 #include "support/snapshot_numbers.h"
+#include "tools/automation_object.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +31,7 @@ using namespace Norvane::Lumis::Scanning;
 using Norvane::CreateInstance;
 using Norvane::testing::ExpectError;
 using Norvane::testing::ReadNumbers;
+using Tool::Json;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
@@ -57,70 +60,26 @@ template <class I, class Call> Creation Making(Call call) {
     };
 }
 
-Creation Raster(SizeInt size, double dwell) {
-    return Making<IRasterScan>([=](IPatternFactory2* f, IRasterScan** p) {
-        return f->CreateRaster(CreateSize(size).Get(), dwell, p);
-    });
-}
-Creation Rectangle(RectangleFloat area, double pitchX, double pitchY, double dwell) {
-    return Making<IPatternRectangle>([=](IPatternFactory2* f, IPatternRectangle** p) {
-        return f->CreateRectangle(CreateRectangleFloat(area).Get(), pitchX, pitchY, dwell, p);
-    });
-}
-Creation Line(coordinate<double> begin, coordinate<double> end, double pitch, double dwell) {
-    return Making<IPatternLine>([=](IPatternFactory2* f, IPatternLine** p) {
-        return f->CreateLine(CreateCoordinate(begin).Get(), CreateCoordinate(end).Get(), pitch, dwell, p);
-    });
-}
-Creation Circle(coordinate<double> center, double inner, double outer, double pitchR, double pitchT,
-                double dwell) {
-    return Making<IPatternCircle>([=](IPatternFactory2* f, IPatternCircle** p) {
-        return f->CreateCircle(CreateCoordinate(center).Get(), inner, outer, pitchR, pitchT, dwell, p);
-    });
-}
-Creation Ring(coordinate<double> center, double radius, std::int32_t count) {
-    return Making<IPatternCircle>([=](IPatternFactory2* f, IPatternCircle** p) {
-        return f->CreateCircularScanPattern(CreateCoordinate(center).Get(), radius, count, 1e-6, p);
-    });
+// A factory method called by name through its automation members, the arguments converted from JSON as a
+// job converts them: a coordinate [x, y], a rectangle [left, top, right, bottom], a size [width, height].
+Creation Calling(const char* method, const Json& arguments) {
+    return [=](IPatternFactory2* f) {
+        const Tool::AutomationObject target(f, method);
+        const DispatchMember& member = *target.Find(method);
+        std::vector<CComVariant> values;
+        for (std::size_t i = 0; i < arguments.size(); ++i)
+            values.push_back(Tool::JobArgument(member.method->params[i], arguments[i], method));
+        CComVariant result;
+        const HRESULT hr = target.Call(member, values, &result).hr;
+        return Created{hr,
+                       result.vt == VT_DISPATCH ? CComPtr<IUnknown>(result.pdispVal) : CComPtr<IUnknown>()};
+    };
 }
 // An empty name passes no file at all.
 Creation Bitmap(const std::string& file, double minDwell, double maxDwell) {
     return Making<IPattern>([=](IPatternFactory2* f, IPattern** p) {
         const CComBSTR name(file);
         return f->CreateBitmapFile(file.empty() ? nullptr : static_cast<BSTR>(name), minDwell, maxDwell, p);
-    });
-}
-Creation Polygon(coordinate<double> a, coordinate<double> b, coordinate<double> c, double pitchX,
-                 double pitchY, double dwell) {
-    return Making<IPatternPolygon>([=](IPatternFactory2* f, IPatternPolygon** p) {
-        return f->CreatePatternPolygon(CreateCoordinate(a).Get(), CreateCoordinate(b).Get(),
-                                       CreateCoordinate(c).Get(), pitchX, pitchY, dwell, p);
-    });
-}
-Creation Sections(RectangleFloat area, double pitchX, double pitchY, double dwell,
-                  ScanOrientation orientation = ScanOrientation_Horizontal,
-                  ScanDirection frame = ScanDirection_Forward) {
-    return Making<IPatternRegularCrossSection>([=](IPatternFactory2* f, IPatternRegularCrossSection** p) {
-        return f->CreatePatternRegularCrossSection(CreateRectangleFloat(area).Get(), pitchX, pitchY, dwell,
-                                                   orientation, frame, p);
-    });
-}
-Creation Wedge(RectangleFloat area, double pitchX, double pitchY, double dwell, std::int32_t passes,
-               double ratio, ScanOrientation orientation = ScanOrientation_Horizontal,
-               ScanDirection frame = ScanDirection_Forward) {
-    return Making<IPatternMultiPassCrossSection>([=](IPatternFactory2* f, IPatternMultiPassCrossSection** p) {
-        return f->CreatePatternMultiPassCrossSection(CreateRectangleFloat(area).Get(), pitchX, pitchY, dwell,
-                                                     passes, ratio, orientation, frame, p);
-    });
-}
-Creation Spot(coordinate<double> position, double dwell) {
-    return Making<IPatternSpot>([=](IPatternFactory2* f, IPatternSpot** p) {
-        return f->CreateSpot(CreateCoordinate(position).Get(), dwell, p);
-    });
-}
-Creation Eels(SizeInt size, RectangleFloat area, double dwell) {
-    return Making<IEelsRaster>([=](IPatternFactory2* f, IEelsRaster** p) {
-        return f->CreateEelsRaster(CreateSize(size).Get(), CreateRectangleFloat(area).Get(), dwell, p);
     });
 }
 
@@ -141,8 +100,6 @@ TEST_F(PatternFactoryTest, AlignmentsKeepARangeAndSlewRateTheirSettersRefuse) {
     CComPtr<IPatternAlignments> alignments;
     ASSERT_EQ(factory->CreatePatternAlignments(CreateRange({300, 300}).Get(), 0.0, &alignments), S_OK);
     EXPECT_EQ(ReadPatternAlignments(alignments.Get(), "alignments"), (PatternAlignment{{300, 300}, 0.0}));
-    EXPECT_EQ(alignments->put_SlewRate(0.0), E_INVALIDARG);
-    EXPECT_EQ(alignments->put_Range(CreateRange({300, 300}).Get()), E_INVALIDARG);
 }
 
 TEST_F(PatternFactoryTest, RenderingPropertiesTakeEachAxisFromItsOwnObjectAndEveryTimeAsGiven) {
@@ -176,16 +133,6 @@ TEST_F(PatternFactoryTest, RasterAlignmentsStartWithoutDelayAndPreFlyback) {
     EXPECT_EQ(read.alignmentX.range, (RangeInt{9, 1}));
 }
 
-// A null alignment object is refused as a null pointer naming the argument (the refusal table has the
-// rendering properties' cases), and nothing is handed out.
-TEST_F(PatternFactoryTest, ANullRasterAlignmentIsANullPointerNamingTheArgument) {
-    CComPtr<IRasterRenderingProperties> raster;
-    EXPECT_EQ(factory->CreateRasterRenderingProperties(0, 0, 0, nullptr, MakeRasterAlignments({}), &raster),
-              E_POINTER);
-    ExpectError(IID_IPatternFactory, u"pIAlignmentsX object is null");
-    EXPECT_FALSE(raster);
-}
-
 TEST_F(PatternFactoryTest, StrategiesKeepValuesOutsideTheirEnumerations) {
     CComPtr<IScanStrategyRectangular> rectangular;
     ASSERT_EQ(factory->CreateScanStrategyRectangular(-0.5, 2.0, ScanOrientation(7), ScanDirection(8),
@@ -210,7 +157,6 @@ TEST_F(PatternFactoryTest, StrategiesKeepValuesOutsideTheirEnumerations) {
 }
 
 // Every factory method that fills a pattern, given values its setters would refuse: each is stored as
-// Every factory method that fills a pattern, given values its setters would refuse: each is stored as
 // given and reads back exactly through the automation members.
 TEST_F(PatternFactoryTest, PatternsKeepValuesTheirSettersRefuse) {
     const struct {
@@ -219,11 +165,11 @@ TEST_F(PatternFactoryTest, PatternsKeepValuesTheirSettersRefuse) {
         std::vector<std::pair<std::string, double>> expected;
     } rows[] = {
         {"CreateRaster",
-         Raster({0, -3}, -1e-6),
+         Calling("CreateRaster", {{0, -3}, -1e-6}),
          {{"ImageSize.Width", 0}, {"ImageSize.Height", -3}, {"DwellTime", -1e-6}}},
         // The strategy's other values are the first of their enumerations.
         {"CreateRectangle",
-         Rectangle({-0.25, 0.75, 1.5, 0.5}, 0.0, 1.5, -2e-6),
+         Calling("CreateRectangle", {{-0.25, 0.75, 1.5, 0.5}, 0.0, 1.5, -2e-6}),
          {{"Rectangle.Left", -0.25},
           {"Rectangle.Top", 0.75},
           {"Rectangle.Right", 1.5},
@@ -235,7 +181,7 @@ TEST_F(PatternFactoryTest, PatternsKeepValuesTheirSettersRefuse) {
           {"BeginDwellTime", -2e-6},
           {"EndDwellTime", -2e-6}}},
         {"CreateLine",
-         Line({1.5, -0.5}, {2.0, kNaN}, 0.0, 0.0),
+         Calling("CreateLine", {{1.5, -0.5}, {2.0, kNaN}, 0.0, 0.0}),
          {{"Begin.X", 1.5},
           {"Begin.Y", -0.5},
           {"End.X", 2.0},
@@ -246,7 +192,7 @@ TEST_F(PatternFactoryTest, PatternsKeepValuesTheirSettersRefuse) {
           {"ScanDirection", 0},
           {"MultiPass", 0}}},
         {"CreateCircle",
-         Circle({1.5, -1.0}, 2.0, -1.0, 0.0, 3.0, -1e-6),
+         Calling("CreateCircle", {{1.5, -1.0}, 2.0, -1.0, 0.0, 3.0, -1e-6}),
          {{"Center.X", 1.5},
           {"Center.Y", -1.0},
           {"InnerRadius", 2.0},
@@ -258,7 +204,7 @@ TEST_F(PatternFactoryTest, PatternsKeepValuesTheirSettersRefuse) {
           {"OuterDwellTime", -1e-6}}},
         // PitchT = 2 × 6.283185307179586 / 4, exact in binary; the ring is a frame.
         {"CreateCircularScanPattern",
-         Ring({2.0, 0.5}, 2.0, 4),
+         Calling("CreateCircularScanPattern", {{2.0, 0.5}, 2.0, 4, 1e-6}),
          {{"Center.X", 2.0},
           {"InnerRadius", 2.0},
           {"OuterRadius", 2.0},
@@ -268,13 +214,13 @@ TEST_F(PatternFactoryTest, PatternsKeepValuesTheirSettersRefuse) {
           {"ScanStrategy.MultiPass", MultiPass_None}}},
         {"CreateBitmapFile", Bitmap("", -1e-6, 0.0), {{"MinDwellTime", -1e-6}, {"MaxDwellTime", 0.0}}},
         {"CreatePatternPolygon",
-         Polygon({-1.0, 0.5}, {2.0, 0.5}, {0.5, 3.0}, 0.0, 1.0, -1.0),
+         Calling("CreatePatternPolygon", {{-1.0, 0.5}, {2.0, 0.5}, {0.5, 3.0}, 0.0, 1.0, -1.0}),
          {{"ScanStrategy.PitchX", 0.0},
           {"ScanStrategy.PitchY", 1.0},
           {"BeginDwellTime", -1.0},
           {"EndDwellTime", -1.0}}},
         {"CreatePatternRegularCrossSection",
-         Sections({0.5, 0.5, 0.25, 1.5}, 0.0, 1.0, 0.0, ScanOrientation(7), ScanDirection(9)),
+         Calling("CreatePatternRegularCrossSection", {{0.5, 0.5, 0.25, 1.5}, 0.0, 1.0, 0.0, 7, 9}),
          {{"Rectangle.Left", 0.5},
           {"Rectangle.Right", 0.25},
           {"Rectangle.Bottom", 1.5},
@@ -284,7 +230,8 @@ TEST_F(PatternFactoryTest, PatternsKeepValuesTheirSettersRefuse) {
           {"LineScanOrientation", 7},
           {"FrameScanDirection", 9}}},
         {"CreatePatternMultiPassCrossSection",
-         Wedge({-0.5, 0.0, 1.0, 2.0}, -0.1, 1.0, -1e-6, 0, -2.0, ScanOrientation(3), ScanDirection(4)),
+         Calling("CreatePatternMultiPassCrossSection",
+                 {{-0.5, 0.0, 1.0, 2.0}, -0.1, 1.0, -1e-6, 0, -2.0, 3, 4}),
          {{"Rectangle.Left", -0.5},
           {"Rectangle.Bottom", 2.0},
           {"PitchX", -0.1},
@@ -294,6 +241,12 @@ TEST_F(PatternFactoryTest, PatternsKeepValuesTheirSettersRefuse) {
           {"ScanRatio", -2.0},
           {"LineScanOrientation", 3},
           {"FrameScanDirection", 4}}},
+        // The ends of [0, 1] that the constructions testing their values accept, and an EELS area that is
+        // inverted (its values are each within the field).
+        {"CreateSpot", Calling("CreateSpot", {{1.0, 0.0}, 1e-6}), {{"Position.X", 1.0}, {"Position.Y", 0.0}}},
+        {"CreateEelsRaster",
+         Calling("CreateEelsRaster", {{1, 1}, {1.0, 1.0, 0.0, 0.0}, 1e-6}),
+         {{"SelectedArea.Left", 1.0}, {"SelectedArea.Bottom", 0.0}}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.method);
@@ -305,47 +258,6 @@ TEST_F(PatternFactoryTest, PatternsKeepValuesTheirSettersRefuse) {
                 << path << " reads " << read;
         }
     }
-}
-
-// What a class's own construction tests is still refused, with the construction's message reported
-// against the factory; creation hands out nothing.
-TEST_F(PatternFactoryTest, ConstructionsThatTestTheirValuesRefuseThem) {
-    const std::u16string outside = u"coordinates must be in 0..1 range";
-    const std::u16string dwell = u"invalid dwelltime";
-    const struct {
-        const char* method;
-        Creation create;
-        std::u16string message;
-    } rows[] = {
-        {"spot at x 1.5", Spot({1.5, 0.5}, 1e-6), outside},
-        {"spot at y -0.2", Spot({0.5, -0.2}, 1e-6), outside},
-        {"spot at NaN", Spot({kNaN, 0.5}, 1e-6), outside},
-        {"spot dwelling 0", Spot({0.5, 0.5}, 0.0), dwell},
-        {"spot dwelling NaN", Spot({1.0, 0.0}, kNaN), dwell},
-        {"spot dwelling forever", Spot({1.0, 0.0}, kInfinity), dwell},
-        {"eels 0 wide", Eels({0, 4}, {0, 0, 1, 1}, 1e-6), u"invalid ImageSize"},
-        {"eels 0 high, area outside", Eels({4, 0}, {0, 0, 2, 1}, 1e-6), u"invalid ImageSize"},
-        {"eels area right 1.5", Eels({4, 4}, {0, 0, 1.5, 1}, 1e-6), outside},
-        {"eels area top -0.1, dwell 0", Eels({4, 4}, {0, -0.1, 1, 1}, 0.0), outside},
-        {"eels dwelling -1", Eels({4, 4}, {0, 0, 1, 1}, -1.0), dwell},
-        {"bitmap min above max", Bitmap("no such file.bmp", 2e-6, 1e-6), u"Invalid dwelltime"},
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.method);
-        const Created created = row.create(factory);
-        EXPECT_EQ(created.hr, E_INVALIDARG);
-        ExpectError(IID_IPatternFactory, row.message);
-        EXPECT_FALSE(created.object);
-    }
-}
-
-// The edge values the constructions accept: both ends of [0, 1], and an EELS area that is inverted
-// (its values are each within the field).
-TEST_F(PatternFactoryTest, ConstructionsAcceptTheEndsOfTheField) {
-    EXPECT_EQ(ReadNumbers(PatternMadeBy(Spot({1.0, 0.0}, 1e-6), factory)).at("Position.X"), 1.0);
-    const auto eels = ReadNumbers(PatternMadeBy(Eels({1, 1}, {1.0, 1.0, 0.0, 0.0}, 1e-6), factory));
-    EXPECT_EQ(eels.at("SelectedArea.Left"), 1.0);
-    EXPECT_EQ(eels.at("SelectedArea.Bottom"), 0.0);
 }
 
 // A bitmap given a file loads it at creation; a file the reader cannot load fails the creation.
@@ -408,15 +320,19 @@ TEST_F(PatternFactoryTest, ARectangleRecomputesItsResolutionOnlyWhenValidated) {
 // pattern reports it in Validate and Render fails with that text, or it validates and Render refuses it
 // with a text of its own.
 TEST_F(PatternFactoryTest, HostileStoredValuesFailValidationOrRenderWithAClearMessage) {
-    const auto line = [](double pitch, double dwell) { return Line({0.1, 0.1}, {0.9, 0.9}, pitch, dwell); };
+    const auto line = [](double pitch, double dwell) {
+        return Calling("CreateLine", {{0.1, 0.1}, {0.9, 0.9}, pitch, dwell});
+    };
     const auto circle = [](double inner, double outer, double pitchR, double pitchT) {
-        return Circle({0.5, 0.5}, inner, outer, pitchR, pitchT, 1e-6);
+        return Calling("CreateCircle", {{0.5, 0.5}, inner, outer, pitchR, pitchT, 1e-6});
     };
     const auto polygon = [](coordinate<double> apex, double pitch) {
-        return Polygon({0.1, 0.1}, {0.9, 0.1}, apex, pitch, pitch, 1e-6);
+        return Calling("CreatePatternPolygon",
+                       {{0.1, 0.1}, {0.9, 0.1}, {apex.x, apex.y}, pitch, pitch, 1e-6});
     };
     const auto wedge = [](double pitch, std::int32_t passes, double ratio, double dwell) {
-        return Wedge({0.2, 0.2, 0.6, 0.6}, pitch, pitch, dwell, passes, ratio);
+        return Calling("CreatePatternMultiPassCrossSection",
+                       {{0.2, 0.2, 0.6, 0.6}, pitch, pitch, dwell, passes, ratio, 0, 0});
     };
     const Norvane::testing::TemporaryDirectory directory;
     const std::string gray = directory.Write("gray.bmp", Norvane::testing::MakeBmp(8, 8, [](int, int) {
@@ -433,12 +349,18 @@ TEST_F(PatternFactoryTest, HostileStoredValuesFailValidationOrRenderWithAClearMe
         std::u16string validation; // what Validate describes; valid when "" or "OK"
         std::u16string rendering;  // what Render reports when it differs
     } rows[] = {
-        {"rectangle, pitch 0", Rectangle({0, 0, 1, 1}, 0.0, 0.0, 1e-6), pitches, {}},
-        {"rectangle, pitch NaN and -0.1", Rectangle({0, 0, 1, 1}, kNaN, -0.1, 1e-6), pitches, {}},
-        {"rectangle, dwell NaN", Rectangle({0, 0, 1, 1}, 0.1, 0.1, kNaN), dwells, {}},
-        {"rectangle, dwell -1e-6", Rectangle({0, 0, 1, 1}, 0.1, 0.1, -1e-6), dwells, {}},
-        {"rectangle, inverted", Rectangle({0.8, 0.8, 0.2, 0.2}, 0.1, 0.1, 1e-6), corners, {}},
-        {"rectangle, NaN edge", Rectangle({kNaN, 0, 1, 1}, 0.1, 0.1, 1e-6), corners, {}},
+        {"rectangle, pitch 0", Calling("CreateRectangle", {{0, 0, 1, 1}, 0.0, 0.0, 1e-6}), pitches, {}},
+        {"rectangle, pitch NaN and -0.1",
+         Calling("CreateRectangle", {{0, 0, 1, 1}, kNaN, -0.1, 1e-6}),
+         pitches,
+         {}},
+        {"rectangle, dwell NaN", Calling("CreateRectangle", {{0, 0, 1, 1}, 0.1, 0.1, kNaN}), dwells, {}},
+        {"rectangle, dwell -1e-6", Calling("CreateRectangle", {{0, 0, 1, 1}, 0.1, 0.1, -1e-6}), dwells, {}},
+        {"rectangle, inverted",
+         Calling("CreateRectangle", {{0.8, 0.8, 0.2, 0.2}, 0.1, 0.1, 1e-6}),
+         corners,
+         {}},
+        {"rectangle, NaN edge", Calling("CreateRectangle", {{kNaN, 0, 1, 1}, 0.1, 0.1, 1e-6}), corners, {}},
         {"line, pitch 0", line(0.0, 1e-6), u"Pitch out of range. ", {}},
         {"line, pitch -0.1", line(-0.1, 1e-6), u"Pitch out of range. ", {}},
         {"line, pitch NaN", line(kNaN, 1e-6), u"Pitch out of range. ", {}},
@@ -450,21 +372,28 @@ TEST_F(PatternFactoryTest, HostileStoredValuesFailValidationOrRenderWithAClearMe
          u"InnerRadius out of range. OuterRadius out of range. ",
          {}},
         // PitchT = 0.25 x 2 pi / 0 is infinite, wider than the ring: the frame cannot be laid out.
-        {"ring of 0 points", Ring({0.5, 0.5}, 0.25, 0), u"", u"PitchT exceeds the diameter of the circle"},
-        {"ring of -6 points", Ring({0.5, 0.5}, 0.25, -6), u"PitchT out of range. ", {}},
+        {"ring of 0 points", Calling("CreateCircularScanPattern", {{0.5, 0.5}, 0.25, 0, 1e-6}), u"",
+         u"PitchT exceeds the diameter of the circle"},
+        {"ring of -6 points",
+         Calling("CreateCircularScanPattern", {{0.5, 0.5}, 0.25, -6, 1e-6}),
+         u"PitchT out of range. ",
+         {}},
         {"polygon, pitch 0", polygon({0.5, 0.9}, 0.0), pitches, {}},
         {"polygon, NaN vertex", polygon({kNaN, 0.9}, 0.1), vertices, {}},
         // 1e9 - 0.1 of the field is far more lines than DAC positions.
         {"polygon, vertex far outside", polygon({0.5, 1e9}, 0.1), vertices, {}},
-        {"regular cross section, pitch 0", Sections({0, 0, 1, 1}, 0.0, 0.0, 1e-6), u"OK", pitches},
-        {"regular cross section, inverted", Sections({0.8, 0.8, 0.2, 0.2}, 0.1, 0.1, 1e-6), u"OK", corners},
+        {"regular cross section, pitch 0",
+         Calling("CreatePatternRegularCrossSection", {{0, 0, 1, 1}, 0.0, 0.0, 1e-6, 0, 0}), u"OK", pitches},
+        {"regular cross section, inverted",
+         Calling("CreatePatternRegularCrossSection", {{0.8, 0.8, 0.2, 0.2}, 0.1, 0.1, 1e-6, 0, 0}), u"OK",
+         corners},
         {"multi-pass cross section, pitch 0", wedge(0.0, 1, 1.0, 1e-6), pitches, {}},
         {"multi-pass cross section, 0 passes", wedge(0.1, 0, 1.0, 1e-6), u"PassCount out of range. ", {}},
         {"multi-pass cross section, ratio NaN", wedge(0.1, 1, kNaN, 1e-6), u"ScanRatio out of range. ", {}},
         {"multi-pass cross section, dwell NaN", wedge(0.1, 1, 1.0, kNaN), u"DwellTime out of range. ", {}},
-        {"raster, no pixels", Raster({0, 512}, 1e-6), raster, {}},
-        {"raster, dwell NaN", Raster({512, 512}, kNaN), raster, {}},
-        {"raster, dwell 0", Raster({512, 512}, 0.0), raster, {}},
+        {"raster, no pixels", Calling("CreateRaster", {{0, 512}, 1e-6}), raster, {}},
+        {"raster, dwell NaN", Calling("CreateRaster", {{512, 512}, kNaN}), raster, {}},
+        {"raster, dwell 0", Calling("CreateRaster", {{512, 512}, 0.0}), raster, {}},
         {"bitmap, minimum dwell NaN", Bitmap(gray, kNaN, 1e-6), u"MinDwellTime out of range. ", {}},
         // An infinite maximum makes the resolution infinite, coarser than either time.
         {"bitmap, maximum dwell infinite",
@@ -488,34 +417,26 @@ TEST_F(PatternFactoryTest, HostileStoredValuesFailValidationOrRenderWithAClearMe
     }
 }
 
+// A copy reads as its source but never takes the exclusion mark, and changes apart from it; cloning
+// nothing gives nothing.
 TEST_F(PatternFactoryTest, ACloneOfARectangleIsEqualIndependentAndNotAnExclusion) {
-    CComPtr<IPatternRectangle> source;
-    ASSERT_EQ(factory->CreateRectangle(CreateRectangleFloat({0.25, 0.25, 0.5, 0.5}).Get(), 0.05, 0.05, 1e-6,
-                                       &source),
-              S_OK);
-    CComPtr<IExcludablePatternShape> excludable = QueryAs<IExcludablePatternShape>(source.Get());
-    ASSERT_EQ(excludable->put_IsExclusion(VARIANT_TRUE), S_OK);
-    const auto sourcePoints = Norvane::testing::RenderedPoints(source.Get());
-
+    const auto source =
+        QueryAs<IPattern>(conformance::BuildObject("PatternRectangle", R"({"IsExclusion": true,
+        "Rectangle": [0.25, 0.25, 0.5, 0.5], "ScanStrategy": {"PitchX": 0.05, "PitchY": 0.05}})")
+                              .Get());
+    const conformance::Snapshot before = conformance::ReadSnapshot(source);
     CComPtr<IPattern> copy;
     ASSERT_EQ(factory->CreateClone(source.Get(), &copy), S_OK);
-    CComPtr<IPatternRectangle> rectangle = QueryAs<IPatternRectangle>(copy.Get());
-    ASSERT_TRUE(rectangle);
+    EXPECT_EQ(conformance::ReadSnapshot(copy), before);
     VARIANT_BOOL exclusion = VARIANT_TRUE;
     EXPECT_EQ(QueryAs<IExcludablePatternShape>(copy.Get())->get_IsExclusion(&exclusion), S_OK);
     EXPECT_EQ(exclusion, VARIANT_FALSE);
+    Norvane::testing::ApplyJob(copy, R"({"Rectangle": [0, 0, 1, 1]})");
+    EXPECT_EQ(conformance::ReadSnapshot(source), before);
 
-    ASSERT_EQ(rectangle->put_Rectangle(CreateRectangleFloat({0.0, 0.0, 1.0, 1.0}).Get()), S_OK);
-    EXPECT_EQ(Norvane::testing::RenderedPoints(source.Get()), sourcePoints);
-    CComPtr<IRectangleFloat> area;
-    ASSERT_EQ(source->get_Rectangle(&area), S_OK);
-    EXPECT_EQ(ReadRectangleFloat(area.Get()), (RectangleFloat{0.25, 0.25, 0.5, 0.5}));
-}
-
-TEST_F(PatternFactoryTest, CloningNothingGivesNothing) {
-    CComPtr<IPattern> copy;
-    EXPECT_EQ(factory->CreateClone(nullptr, &copy), S_OK);
-    EXPECT_FALSE(copy);
+    CComPtr<IPattern> nothing;
+    EXPECT_EQ(factory->CreateClone(nullptr, &nothing), S_OK);
+    EXPECT_FALSE(nothing);
 }
 
 // The copy is made by class identifier, never by the input's own Clone: a class that is not registered

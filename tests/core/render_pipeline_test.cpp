@@ -64,24 +64,14 @@ TEST_F(RenderPipelineTest, OneSubPatternWithLeadInPostBlankingAndTheAlignmentsFi
     EXPECT_EQ(Render(dot).gatePulseIdleTicks, 48u); // ceil(1.2e-6 / 2.5e-8)
 }
 
-// The rendering properties handed out are a copy until put back; a refused null keeps them; the update
-// interval is stored unchecked.
-TEST_F(RenderPipelineTest, GenericMembersCopyRenderingPropertiesAndStoreTheirValues) {
+// The rendering properties handed out are a copy until put back.
+TEST_F(RenderPipelineTest, TheRenderingPropertiesHandedOutAreACopyUntilPutBack) {
     CComPtr<IPatternRenderingProperties> properties;
     ASSERT_EQ(dot->get_RenderingProperties(&properties), S_OK);
     ASSERT_EQ(properties->put_PreBlankingTime(5e-6), S_OK);
     EXPECT_EQ(RenderedPoints(dot).at(0).dwell, 40);
     ASSERT_EQ(dot->put_RenderingProperties(properties), S_OK);
     EXPECT_EQ(RenderedPoints(dot).at(0).dwell, 200); // 5e-6 / 2.5e-8
-
-    EXPECT_EQ(dot->put_RenderingProperties(nullptr), E_INVALIDARG);
-    Norvane::testing::ExpectError(IID_IPatternLine, u"null IPatternRenderingProperties");
-    EXPECT_EQ(RenderedPoints(dot).at(0).dwell, 200);
-
-    EXPECT_EQ(dot->put_AcquisitionUpdateInterval(-2.0), S_OK);
-    double interval = 0;
-    ASSERT_EQ(dot->get_AcquisitionUpdateInterval(&interval), S_OK);
-    EXPECT_EQ(interval, -2.0);
 }
 
 TEST(PointsPerIntervalTest, SaturatesInsteadOfWrapping) {

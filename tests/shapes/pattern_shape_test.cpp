@@ -70,19 +70,24 @@ TEST_F(PatternShapeTest, AcceptCallsTheVisitorMethodOfItsKindAndRefusesANullVisi
     }
 }
 
-// The kept exclusion shape takes the DAC ranges of the alignments whenever the rendering properties change.
+// The kept exclusion shape takes the DAC ranges of the alignments from the start (a shape alone spans the
+// whole 0..65535) and whenever the rendering properties change.
 TEST_F(PatternShapeTest, ExclusionShapeFollowsTheAlignmentRanges) {
-    for (const char* className : {"PatternRectangle", "PatternCircle", "PatternPolygon"}) {
-        const auto pattern = FromJob<IExcludablePatternShape>(
-            className, R"({"RenderingProperties": {"PatternAlignmentsY": {"Range": [1000, 60000]}}})");
-        CComPtr<IShape> shape;
-        ASSERT_EQ(pattern->get_Shape(&shape), S_OK);
-        CComPtr<IRangeInt> rangeX, rangeY;
-        ASSERT_EQ(shape->get_DACRangeX(&rangeX), S_OK);
-        ASSERT_EQ(shape->get_DACRangeY(&rangeY), S_OK);
-        EXPECT_EQ(ReadRange(rangeX), (RangeInt{16384, 49152}));
-        EXPECT_EQ(ReadRange(rangeY), (RangeInt{1000, 60000}));
-    }
+    const std::pair<const char*, RangeInt> jobs[] = {
+        {"{}", {16384, 49152}},
+        {R"({"RenderingProperties": {"PatternAlignmentsY": {"Range": [1000, 60000]}}})", {1000, 60000}}};
+    for (const char* className : {"PatternRectangle", "PatternCircle", "PatternPolygon"})
+        for (const auto& [job, expectedY] : jobs) {
+            SCOPED_TRACE(std::string(className) + " " + job);
+            const auto pattern = FromJob<IExcludablePatternShape>(className, job);
+            CComPtr<IShape> shape;
+            ASSERT_EQ(pattern->get_Shape(&shape), S_OK);
+            CComPtr<IRangeInt> rangeX, rangeY;
+            ASSERT_EQ(shape->get_DACRangeX(&rangeX), S_OK);
+            ASSERT_EQ(shape->get_DACRangeY(&rangeY), S_OK);
+            EXPECT_EQ(ReadRange(rangeX), (RangeInt{16384, 49152}));
+            EXPECT_EQ(ReadRange(rangeY), expectedY);
+        }
 }
 
 // Marking adds the kept shape to the zone once, however often marked; unmarking, clearing and setting the
