@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,14 +14,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using Norvane::testing::ReadText;
 using Norvane::testing::TemporaryDirectory;
-
-std::string ReadText(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 RegistryKey Registered(const std::string& script, const RegistryKey& start = {}) {
     CRegistrar registrar;

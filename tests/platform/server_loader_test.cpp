@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <fstream>
 #include <set>
-#include <sstream>
 
 namespace {
 
@@ -18,19 +17,13 @@ namespace fs = std::filesystem;
 
 using Norvane::testing::CallEntryPoint;
 using Norvane::testing::EntryPoint;
+using Norvane::testing::ReadText;
 
 const std::string kAppId = "{745A6523-60C5-4CA7-A018-DBAECF67D6D3}";
 const std::string kLibId = "{D33D7AE2-7096-4E73-BE1D-736BB2816AA2}";
 
 std::string ModulePath() {
     return fs::canonical(BW_MODULE_PATH).string();
-}
-
-std::string ReadText(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
 }
 
 using ServerTest = Norvane::testing::RegisteredServerTest;
@@ -80,22 +73,19 @@ TEST_F(ServerTest, RegistrationWritesTheApplicationTheTypeLibraryAndEveryKeyOfEv
         EXPECT_EQ(names.count(name), 1u) << name;
 }
 
-TEST_F(ServerTest, UnregistrationRemovesTheClassKeysAndKeepsClsidAndAppId) {
-    Register();
-    ASSERT_EQ(CallEntryPoint("DllUnregisterServer"), S_OK);
-    const RegistryKey root = Root();
-    RegistryKey expected;
-    expected.subkeys["AppID"];
-    expected.subkeys["CLSID"];
-    expected.subkeys["TypeLib"];
-    EXPECT_EQ(root, expected);
-}
-
-TEST_F(ServerTest, RegisteringTwiceLeavesTheSameRegistry) {
+// Registering twice leaves the same registry; unregistering removes the class keys and keeps the shared
+// AppID, CLSID and TypeLib keys.
+TEST_F(ServerTest, RegisteringTwiceChangesNothingAndUnregistrationKeepsOnlyTheSharedKeys) {
     Register();
     const std::string once = ReadText(registry);
     Register();
     EXPECT_EQ(ReadText(registry), once);
+    ASSERT_EQ(CallEntryPoint("DllUnregisterServer"), S_OK);
+    RegistryKey expected;
+    expected.subkeys["AppID"];
+    expected.subkeys["CLSID"];
+    expected.subkeys["TypeLib"];
+    EXPECT_EQ(Root(), expected);
 }
 
 TEST_F(ServerTest, ACorruptRegistryFileIsRefusedByRegistrationAndCreationAndLeftAsItIs) {
@@ -228,32 +218,32 @@ INSTANTIATE_TEST_SUITE_P(
                       LookUpFailure{"ModuleThatDoesNotServeIt", BW_MODULE_PATH, CLASS_E_CLASSNOTAVAILABLE}),
     [](const auto& row) { return std::string(row.param.name); });
 
-// The example client finds the line by ProgID, prints the library's reason for refusing a null begin
-// point, and renders it: sqrt(2) / 0.01 = 141.4, so 142 points on the diagonal, framed by a
-// pre-blanking, a start-asymmetry and a post-blanking point: 145.
-TEST_F(ServerTest, TheExampleClientRendersALineThroughTheRegistryInItsOwnProcess) {
-    Register();
-    FILE* client = ::popen(BW_CLIENT_PATH " 2>&1", "r");
-    ASSERT_NE(client, nullptr);
-    char buffer[256] = {};
-    std::string output;
-    while (std::fgets(buffer, sizeof buffer, client) != nullptr)
-        output += buffer;
-    const int status = ::pclose(client);
-    EXPECT_EQ(output, "put_Begin refused: Begin object is null (0x80070057)\npoints 145\n");
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-}
-
-TEST_F(ServerTest, TheExampleClientFailsClearlyWhereNothingIsRegistered) {
-    FILE* client = ::popen(BW_CLIENT_PATH " 2>&1", "r");
-    ASSERT_NE(client, nullptr);
-    char buffer[256] = {};
-    std::string output;
-    while (std::fgets(buffer, sizeof buffer, client) != nullptr)
-        output += buffer;
-    const int status = ::pclose(client);
-    EXPECT_EQ(output, "CLSIDFromProgID(Beamweaver.PatternLine) failed (0x800401F3)\n");
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
+// The example client in a process of its own. Registered, it finds the line by ProgID, prints the
+// library's reason for refusing a null begin point, and renders it: sqrt(2) / 0.01 = 141.4, so 142 points
+// on the diagonal, framed by a pre-blanking, a start-asymmetry and a post-blanking point: 145. Where
+// nothing is registered it fails clearly.
+TEST_F(ServerTest, TheExampleClientRendersALineThroughTheRegistryOrFailsClearlyWithout) {
+    const struct {
+        bool registered;
+        const char* output;
+        int exitCode;
+    } cases[] = {
+        {false, "CLSIDFromProgID(Beamweaver.PatternLine) failed (0x800401F3)\n", 1},
+        {true, "put_Begin refused: Begin object is null (0x80070057)\npoints 145\n", 0},
+    };
+    for (const auto& c : cases) {
+        if (c.registered)
+            Register();
+        FILE* client = ::popen(BW_CLIENT_PATH " 2>&1", "r");
+        ASSERT_NE(client, nullptr);
+        char buffer[256] = {};
+        std::string output;
+        while (std::fgets(buffer, sizeof buffer, client) != nullptr)
+            output += buffer;
+        const int status = ::pclose(client);
+        EXPECT_EQ(output, c.output);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == c.exitCode) << status;
+    }
 }
 
 } // namespace

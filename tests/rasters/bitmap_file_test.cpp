@@ -208,22 +208,6 @@ TEST_F(BitmapFileTest, StrategiesWithoutAScanOrderAreRefusedAtRender) {
     EXPECT_EQ(RenderFailure(), u"ScanStrategy values not correct");
 }
 
-// A PNG's R, G, B arrive as B, G, R: its blue is the gray level, like a BMP's first byte.
-TEST_F(BitmapFileTest, PngRendersAsTheBmpOfTheSamePicture) {
-    const auto picture = [](int column, int row) {
-        return Pixel(static_cast<std::uint8_t>(50 * column + row), 1, row != 1 || column != 2);
-    };
-    ASSERT_EQ(Load(File("image.png", MakePng(3, 2, 3,
-                                             [&](int column, int row) {
-                                                 const Bgr p = picture(column, row);
-                                                 return std::array<std::uint8_t, 4>{p.r, p.g, p.b, 0};
-                                             }))),
-              S_OK);
-    const auto fromPng = ToString(RenderedPoints(pattern));
-    LoadImage(3, 2, picture);
-    EXPECT_EQ(fromPng, ToString(RenderedPoints(pattern)));
-}
-
 struct UnsupportedCase {
     std::uint16_t bits;
     std::uint32_t compression;

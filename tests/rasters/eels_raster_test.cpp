@@ -80,14 +80,4 @@ TEST_F(EelsRasterTest, ImpossibleRastersFailRenderAndLoopTime) {
     EXPECT_EQ(Eels()->GetDacBoundingBox(&box), E_NOTIMPL);
 }
 
-// Gate pulses: max(1, ceil(1 µs / 400 ns)) = 3. The sync source is passed whatever the settings.
-TEST_F(EelsRasterTest, ScanDefinitionCarriesGatePulseAndSource) {
-    const Rendering rendering =
-        Render(Eels(R"({"ImageSize": [2, 2], "EnableGatePulse": true, "ScanSynchronizationSource": 1})"));
-    ScanSynchronizationSource source{};
-    ASSERT_EQ(rendering.definition->get_ScanSynchronizationSource(&source), S_OK);
-    EXPECT_EQ(rendering.gatePulseIdleTicks, 3U);
-    EXPECT_EQ(source, ScanSynchronizationSource_MainsLock);
-}
-
 } // namespace

@@ -39,12 +39,6 @@ bool IsValid(IPattern* pattern) {
     return ReadValidationResult(result).valid;
 }
 
-void ExpectRenderRefused(IPattern* pattern, const std::u16string& message) {
-    CComPtr<IScanDefinition> definition;
-    EXPECT_EQ(pattern->Render(&definition), E_INVALIDARG);
-    ExpectError(IID_IExclusionAwarePattern, message);
-}
-
 // 4 × 4 pixels over 16384..49152: pixel step 8192, scan points at 16384 + 4096 + 8192 i; the flyback
 // runs 8 points from 49152 back to 16384 in steps of 4096, starting half a step in (47104).
 TEST_F(RasterScanTest, FreshRasterLineHoldsPixelsThenBlankedFlyback) {
@@ -126,15 +120,6 @@ TEST_F(RasterScanTest, VerticalLinesWithReversedFrameStepInXFromTheHighEnd) {
     EXPECT_EQ(placed[2].offsetY, 0);
 }
 
-// Wait 3 points beyond a pre-scan of 2: the pixels would be marked past the 6 scan points.
-TEST_F(RasterScanTest, SerpentineWaitBeyondPreScanIsRefused) {
-    const auto raster =
-        Raster({kSerpentineWithPreScanOfTwo,
-                R"({"RenderingProperties": {"RasterAlignmentsX": {"AcquisitionWaitTime": 3e-6}}})"});
-    EXPECT_FALSE(IsValid(raster));
-    ExpectRenderRefused(raster, u"Invalid raster parameters");
-}
-
 // A delay of 10 points against a dead time of 8 flight points: the flyback grows to 10 points, and the
 // acquire flag replaces the blank flag on the points from index 10 on.
 TEST_F(RasterScanTest, AcquisitionDelayLengthensFlybackAndMarksItsEnd) {
@@ -194,23 +179,56 @@ TEST_F(RasterScanTest, PositionsBelowTheFieldAreClamped) {
     EXPECT_EQ(XsOf(line), (std::vector<std::uint16_t>{0, 0, 512, 1536, 2560, 3584}));
 }
 
-// 2^31 - 1 pixels plus one pre-flyback point no longer fit a list; refused before anything is allocated.
-TEST_F(RasterScanTest, LineBeyondTheListFieldFailsRender) {
-    const auto raster = Raster({R"({"ImageSize": [2147483647, 1],
-        "RenderingProperties": {"RasterAlignmentsX": {"PreFlyback": 1e-6}}})"});
-    ASSERT_TRUE(IsValid(raster));
-    ExpectRenderRefused(raster, u"Raster line has too many points");
+// Rasters Render refuses: a wait of 3 points beyond a pre-scan of 2 would mark the pixels past the 6 scan
+// points (Validate says so too); 2^31 - 1 pixels plus one pre-flyback point no longer fit a list, refused
+// before anything is allocated although the values are valid.
+TEST_F(RasterScanTest, RenderRefusesMarksPastTheLineAndLinesBeyondAList) {
+    const struct {
+        CComPtr<IRasterScan> raster;
+        bool valid;
+        const char16_t* message;
+    } cases[] = {
+        {Raster({kSerpentineWithPreScanOfTwo,
+                 R"({"RenderingProperties": {"RasterAlignmentsX": {"AcquisitionWaitTime": 3e-6}}})"}),
+         false, u"Invalid raster parameters"},
+        {Raster({R"({"ImageSize": [2147483647, 1],
+                     "RenderingProperties": {"RasterAlignmentsX": {"PreFlyback": 1e-6}}})"}),
+         true, u"Raster line has too many points"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(IsValid(c.raster), c.valid);
+        CComPtr<IScanDefinition> definition;
+        EXPECT_EQ(c.raster->Render(&definition), E_INVALIDARG);
+        ExpectError(IID_IExclusionAwarePattern, c.message);
+    }
 }
 
-// A huge idle time saturates the gate-pulse count; the sync source is passed only with a synchronization
-// type.
-TEST_F(RasterScanTest, ScanDefinitionCountsSaturate) {
-    const Rendering rendering = Render(Raster({R"({"ImageSize": [2, 2], "ScanSynchronizationSource": 2,
-        "EnableGatePulse": true, "RenderingProperties": {"GatePulseIdleTime": 1e10}})"}));
-    ScanSynchronizationSource source{};
-    ASSERT_EQ(rendering.definition->get_ScanSynchronizationSource(&source), S_OK);
-    EXPECT_EQ(rendering.gatePulseIdleTicks, std::numeric_limits<std::uint32_t>::max());
-    EXPECT_EQ(source, ScanSynchronizationSource_None);
+// The gate pulse and the synchronization source each raster's scan definition carries. A huge idle time
+// saturates the count; a raster scan passes its source only with a synchronization type. An EELS raster
+// counts max(1, ceil(1 us / 400 ns)) = 3 ticks and always passes the source; an SQT raster sends no gate
+// pulse even when asked to.
+TEST_F(RasterScanTest, ScanDefinitionsCountTheGatePulseAndPassTheSource) {
+    const struct {
+        const char* className;
+        const char* job;
+        std::uint32_t gatePulseIdleTicks;
+        ScanSynchronizationSource source;
+    } cases[] = {
+        {"RasterScan", R"({"ImageSize": [2, 2], "ScanSynchronizationSource": 2, "EnableGatePulse": true,
+             "RenderingProperties": {"GatePulseIdleTime": 1e10}})",
+         std::numeric_limits<std::uint32_t>::max(), ScanSynchronizationSource_None},
+        {"EelsRaster", R"({"ImageSize": [2, 2], "EnableGatePulse": true, "ScanSynchronizationSource": 1})", 3,
+         ScanSynchronizationSource_MainsLock},
+        {"SqtRaster", R"({"ImageSize": [8, 4], "EnableGatePulse": true})", 0, ScanSynchronizationSource_None},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.className);
+        const Rendering rendering = Render(FromJob<IPattern>(c.className, c.job));
+        ScanSynchronizationSource source{};
+        ASSERT_EQ(rendering.definition->get_ScanSynchronizationSource(&source), S_OK);
+        EXPECT_EQ(rendering.gatePulseIdleTicks, c.gatePulseIdleTicks);
+        EXPECT_EQ(source, c.source);
+    }
 }
 
 // Removes every point of the lists it is given at offset Y = 28672 (the second of four lines).

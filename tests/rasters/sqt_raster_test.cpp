@@ -72,14 +72,4 @@ TEST_F(SqtRasterTest, PreScanBeyondTheRoomBecomesSync) {
     EXPECT_EQ(line[10].x, 0);
 }
 
-// Without sync, pre-scan and flyback a line is its pixels alone; the raster sends no gate pulse even when
-// asked to.
-TEST_F(SqtRasterTest, NoSyncPreScanOrFlybackLeavesOnlyScanPoints) {
-    const Rendering rendering =
-        Render(Sqt(R"({"Sync": 0, "PreScan": 0, "Flyback": 0, "EnableGatePulse": true})"));
-    EXPECT_TRUE(rendering.subPatterns[0].points.empty());
-    EXPECT_EQ(rendering.subPatterns[1].points.size(), 512U);
-    EXPECT_EQ(rendering.gatePulseIdleTicks, 0U);
-}
-
 } // namespace

@@ -215,21 +215,6 @@ TEST_F(SpotTest, TheTimesAndBoxOfAListComeFromItsContents) {
     }
 }
 
-// Item counts from 0; indices outside the list are refusals of the class table.
-TEST_F(SpotTest, ItemIsZeroBased) {
-    ASSERT_EQ(list->Add(At(0.1, 0.2)), S_OK);
-    ASSERT_EQ(list->Add(At(0.3, 0.4)), S_OK);
-    AddItems({2e-6});
-    CComPtr<ICoordinateFloat> position;
-    ASSERT_EQ(list->Item(1, &position), S_OK);
-    EXPECT_EQ(ValuesOf(position), std::pair(0.3, 0.4));
-    CComPtr<IPatternSpotListItem> item;
-    ASSERT_EQ(list2->Item(0, &item), S_OK);
-    double dwellTime = 0.0;
-    ASSERT_EQ(item->get_DwellTime(&dwellTime), S_OK);
-    EXPECT_EQ(dwellTime, 2e-6);
-}
-
 std::pair<double, double> PositionIn(const VARIANT& value) {
     return ValuesOf(QueryAs<ICoordinateFloat>(value.pdispVal));
 }

@@ -105,6 +105,7 @@ TEST_F(StepTest, RendersTwoLinesWithTheJumpAtIndexK) {
         {1e-5, 1e-5, 1000, 0},      // (5e-6 - 1e-5) / 2.5e-8 = -200: Y at the far value from the start
         {1e-5, -1e-4, 1000, 1000},  // 1.05e-4 / 2.5e-8 = 4200 >= N: Y never leaves the start value
         {1e-5, kNaN, 1000, 0},
+        {2e-6, 0.0, 1000, 40}, // 2e-6 / 1000 = 2e-9 is raised to d = 2.5e-8; 1e-6 / 2.5e-8 = 40
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.lineTime << " " << c.delay);
@@ -113,6 +114,16 @@ TEST_F(StepTest, RendersTwoLinesWithTheJumpAtIndexK) {
         const Rendering rendering = Render(step);
         ASSERT_EQ(rendering.subPatterns.size(), 2u);
         EXPECT_DOUBLE_EQ(rendering.resolution, 2.5e-8);
+        // The loop is one line of N points of d, which fits one device unit.
+        double loopTime = 0.0, minimum = 0.0, maximum = 0.0, resolution = 0.0;
+        ASSERT_EQ(step->GetLoopTime(&loopTime), S_OK);
+        ASSERT_EQ(step->GetMinDwellTime(&minimum), S_OK);
+        ASSERT_EQ(step->GetMaxDwellTime(&maximum), S_OK);
+        ASSERT_EQ(step->GetDwellTimeResolution(&resolution), S_OK);
+        EXPECT_DOUBLE_EQ(loopTime, static_cast<double>(c.points) * 2.5e-8);
+        EXPECT_DOUBLE_EQ(minimum, 2.5e-8);
+        EXPECT_DOUBLE_EQ(maximum, 2.5e-8);
+        EXPECT_DOUBLE_EQ(resolution, 2.5e-8);
         for (int line = 0; line < 2; ++line) {
             const auto& points = rendering.subPatterns[static_cast<std::size_t>(line)].points;
             ASSERT_EQ(points.size(), c.points);
@@ -136,37 +147,8 @@ TEST_F(StepTest, RendersTwoLinesWithTheJumpAtIndexK) {
     }
 }
 
-TEST_F(StepTest, LoopTimeIsOneLineOfNPointsOfDwellD) {
-    const struct {
-        double lineTime;
-        double loopTime; // N * d, one line of the two rendered
-    } cases[] = {
-        {1e-5, 2.5e-5}, // 1000 points of 2.5e-8: longer than the line time asked for
-        {2e-6, 2.5e-5}, // 2e-6 / 1000 = 2e-9 is raised to 2.5e-8
-        {1e-4, 1e-4},   // 4000 points of 2.5e-8
-        {1e-3, 1e-3},   // 40000 points
-        {60.0, 60.0},   // 2.4e9 points: too many to render, still a loop time
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.lineTime);
-        ASSERT_EQ(step->put_LineTime(c.lineTime), S_OK);
-        double loopTime = 0.0, minimum = 0.0, maximum = 0.0, resolution = 0.0;
-        ASSERT_EQ(step->GetLoopTime(&loopTime), S_OK);
-        ASSERT_EQ(step->GetMinDwellTime(&minimum), S_OK);
-        ASSERT_EQ(step->GetMaxDwellTime(&maximum), S_OK);
-        ASSERT_EQ(step->GetDwellTimeResolution(&resolution), S_OK);
-        EXPECT_DOUBLE_EQ(loopTime, c.loopTime);
-        // d = max(LineTime / N, 2.5e-8) is 2.5e-8 in every row, and fits one device unit.
-        EXPECT_DOUBLE_EQ(minimum, 2.5e-8);
-        EXPECT_DOUBLE_EQ(maximum, 2.5e-8);
-        EXPECT_DOUBLE_EQ(resolution, 2.5e-8);
-    }
-    CComPtr<IRectangleInt> box;
-    EXPECT_EQ(step->GetDacBoundingBox(&box), E_NOTIMPL);
-}
-
 // A LineTime of 60 s needs trunc(60 * 4e7) = 2.4e9 points, more than the 2^31 - 1 of a point list; the
-// render fails instead of sizing a list from a wrapped count.
+// render fails instead of sizing a list from a wrapped count, while the loop time is still one line.
 TEST_F(StepTest, LineTimesWithoutAPointCountFailToRender) {
     for (double tooLong : {60.0, kInf}) {
         SCOPED_TRACE(tooLong);
@@ -176,6 +158,12 @@ TEST_F(StepTest, LineTimesWithoutAPointCountFailToRender) {
         EXPECT_FALSE(definition);
         ExpectError(IID_IPatternStep, u"LineTime needs more than the 2147483647 points a point list holds");
     }
+    ASSERT_EQ(step->put_LineTime(60.0), S_OK);
+    double loopTime = 0.0;
+    ASSERT_EQ(step->GetLoopTime(&loopTime), S_OK);
+    EXPECT_DOUBLE_EQ(loopTime, 60.0); // 2.4e9 points of 2.5e-8 s
+    CComPtr<IRectangleInt> box;
+    EXPECT_EQ(step->GetDacBoundingBox(&box), E_NOTIMPL);
 }
 
 TEST_F(StepTest, CopyToLeavesTheTargetsDelay) {

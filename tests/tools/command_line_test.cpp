@@ -142,8 +142,8 @@ std::tuple<int, std::string, std::string> RunProgram(const ToolTest::TemporaryDi
     const std::string command = std::string("'") + BW_TOOL_PATH + "' " + arguments + " >'" +
                                 directory / "stdout.txt" + "' 2>'" + directory / "stderr.txt" + "'";
     const int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ToolTest::ReadFile(directory / "stdout.txt"),
-            ToolTest::ReadFile(directory / "stderr.txt")};
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ToolTest::ReadText(directory / "stdout.txt"),
+            ToolTest::ReadText(directory / "stderr.txt")};
 }
 
 TEST(ProgramTest, ExitStatusAndOutputsOfTheBuiltProgram) {
@@ -206,7 +206,7 @@ TEST(ProgramTest, RegistersListsAndUnregistersTheLibraryInTheRegistryGiven) {
         EXPECT_EQ(out, "") << command;
         EXPECT_EQ(err.rfind(std::string(command) + ": registry file " + registry + " is corrupt (", 0), 0u)
             << err;
-        EXPECT_EQ(ToolTest::ReadFile(directory / "registry.json"), "not a registry");
+        EXPECT_EQ(ToolTest::ReadText(directory / "registry.json"), "not a registry");
     }
 }
 

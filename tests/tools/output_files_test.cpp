@@ -24,7 +24,7 @@ namespace {
 using namespace Norvane::Lumis::Scanning::Tool;
 using ToolTest::ErrorOf;
 using ToolTest::Lines;
-using ToolTest::ReadFile;
+using ToolTest::ReadText;
 
 // Writes the text to the output and commits it.
 void Commit(const std::string& path, const std::string& text, std::ostream& standardOutput) {
@@ -54,7 +54,7 @@ TEST(PendingFileTest, OnlyACommitReplacesARegularFileAndNothingPartialStays) {
         PendingFile file(ResolveOutput(directory / "scan.str", "--stream"), standardOutput);
         file.Stream() << "s16,25ns,dac\n";
         file.Close();
-        EXPECT_EQ(ReadFile(directory / "scan.str"), "earlier");
+        EXPECT_EQ(ReadText(directory / "scan.str"), "earlier");
         file.Commit();
         PendingFile abandoned(ResolveOutput(directory / "dose.png", "--preview"), standardOutput);
         abandoned.Stream() << "half";
@@ -63,11 +63,11 @@ TEST(PendingFileTest, OnlyACommitReplacesARegularFileAndNothingPartialStays) {
     umask(previous);
     for (const std::string& name : {std::string("latest.csv"), std::string("dangling.csv"), longName})
         Commit(directory / name, name, standardOutput);
-    EXPECT_EQ(ReadFile(directory / "scan.str"), "s16,25ns,dac\n");
-    EXPECT_EQ(ReadFile(directory / "dose.png"), "earlier");
-    EXPECT_EQ(ReadFile(directory / "data/points.csv"), "latest.csv");
-    EXPECT_EQ(ReadFile(directory / "data/new.csv"), "dangling.csv");
-    EXPECT_EQ(ReadFile(directory / longName), longName);
+    EXPECT_EQ(ReadText(directory / "scan.str"), "s16,25ns,dac\n");
+    EXPECT_EQ(ReadText(directory / "dose.png"), "earlier");
+    EXPECT_EQ(ReadText(directory / "data/points.csv"), "latest.csv");
+    EXPECT_EQ(ReadText(directory / "data/new.csv"), "dangling.csv");
+    EXPECT_EQ(ReadText(directory / longName), longName);
     EXPECT_TRUE(std::filesystem::is_symlink(directory / "latest.csv"));
     EXPECT_TRUE(std::filesystem::is_symlink(directory / "dangling.csv"));
     EXPECT_EQ(standardOutput.str(), "");
@@ -95,7 +95,7 @@ TEST(PendingFileTest, AFileThatIsNotRegularIsWrittenInPlace) {
     const std::string fifo = directory / "scan.fifo";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     std::string received;
-    std::thread reader([&] { received = ReadFile(fifo); });
+    std::thread reader([&] { received = ReadText(fifo); });
     std::ostringstream standardOutput;
     Commit(fifo, "s16,25ns,dac\n", standardOutput);
     reader.join();

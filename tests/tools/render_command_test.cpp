@@ -18,7 +18,7 @@ namespace {
 
 using namespace Norvane::Lumis::Scanning::Tool;
 using ToolTest::Lines;
-using ToolTest::ReadFile;
+using ToolTest::ReadText;
 using ToolTest::SmallLineJob;
 
 const std::filesystem::path kExamples = std::filesystem::path(BW_SOURCE_DIR) / "examples";
@@ -95,15 +95,15 @@ TEST_F(RenderCommandTest, SummaryJsonReportAndEveryOutputOfASmallLineAndDashForS
     // 16384..49152: 16384 + 0.5 × 32768 = 32768.
     EXPECT_EQ(report["dac_bounding_box"], Json::parse("[16383, 32768, 49151, 32768]"));
 
-    EXPECT_EQ(Lines(ReadFile(directory / "points.csv")).size(), 1u + 8u);
-    const std::vector<std::string> stream = Lines(ReadFile(directory / "scan.str"));
+    EXPECT_EQ(Lines(ReadText(directory / "points.csv")).size(), 1u + 8u);
+    const std::vector<std::string> stream = Lines(ReadText(directory / "scan.str"));
     const auto nanoseconds = std::lround(report["dwell_time_resolution"].get<double>() * 1e9);
     ASSERT_EQ(stream.size(), 3u + 8u);
     EXPECT_EQ(stream[0], "s16," + std::to_string(nanoseconds) + "ns,dac");
     EXPECT_EQ(stream[1], "1");
     EXPECT_EQ(stream[2], "8");
     // 65536 × 32769 DAC positions: 1024 × 512 pixels, the IHDR chunk's big-endian width and height.
-    EXPECT_EQ(ReadFile(directory / "dose.png").substr(12, 12), std::string("IHDR\0\0\x04\0\0\0\x02\0", 12));
+    EXPECT_EQ(ReadText(directory / "dose.png").substr(12, 12), std::string("IHDR\0\0\x04\0\0\0\x02\0", 12));
     EXPECT_EQ(directory.Entries(),
               (std::vector<std::string>{"dose.png", "job.json", "points.csv", "scan.str"}));
 }
@@ -212,7 +212,7 @@ TEST_F(RenderCommandTest, AliasedOutputsExitTwoBeforeAnythingIsWritten) {
         EXPECT_EQ(run.exitCode, kExitBadInput);
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(directory.Entries(), std::vector<std::string>{"job.json"});
-        EXPECT_EQ(Json::parse(ReadFile(*onTheJob.jobPath)), SmallLineJob());
+        EXPECT_EQ(Json::parse(ReadText(*onTheJob.jobPath)), SmallLineJob());
     }
     EXPECT_EQ(Render(sameFile).err,
               "--stream " + directory / "out.txt" + ": the same file as --points " + directory / "out.txt\n");
@@ -252,7 +252,7 @@ TEST_F(RenderCommandTest, EveryExampleJobRendersValid) {
         RunFromRoot() { std::filesystem::current_path(BW_SOURCE_DIR); }
         ~RunFromRoot() { std::filesystem::current_path(previous); }
     } root;
-    EXPECT_EQ(Json::parse(BuiltinExampleJob()), Json::parse(ReadFile(kExamples / "line_dwell_ramp.json")));
+    EXPECT_EQ(Json::parse(BuiltinExampleJob()), Json::parse(ReadText(kExamples / "line_dwell_ramp.json")));
     EXPECT_EQ(Render(RenderOptions{}).exitCode, kExitSuccess);
     int examples = 0;
     for (const auto& entry : std::filesystem::directory_iterator(kExamples)) {

@@ -19,6 +19,7 @@ namespace ToolTest {
 
 using Norvane::Lumis::Scanning::Tool::Json;
 
+using Norvane::testing::ReadText;
 using Norvane::testing::TemporaryDirectory;
 
 // The message of the ToolError the action throws, or "no error".
@@ -29,12 +30,6 @@ inline std::string ErrorOf(const std::function<void()>& action) {
         return error.what();
     }
     return "no error";
-}
-
-inline std::string ReadFile(const std::string& path) {
-    std::ostringstream text;
-    text << std::ifstream(path, std::ios::binary).rdbuf();
-    return text.str();
 }
 
 inline std::vector<std::string> Lines(const std::string& text) {
