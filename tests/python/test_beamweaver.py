@@ -216,6 +216,19 @@ def test_points_add_the_offsets_and_name_each_rows_sub_pattern():
     assert start == len(points) == scan.summary()["point_count"]
 
 
+def test_pooled_point_arrays_never_share_memory_and_leave_no_stale_bytes():
+    # 256 x 128 = 32768 rows of 16 bytes: 512 KiB, large enough for the point pool to keep its block
+    scan = bw.RasterScan(ImageSize=(256, 128)).render()
+    first, second = scan.points(), scan.points()
+    assert not np.shares_memory(first, second) and np.array_equal(first, second)
+    del first
+    gc.collect()
+    reused = scan.points()
+    assert np.array_equal(reused, second)
+    padding = np.frombuffer(reused.tobytes(), dtype=np.uint8).reshape(-1, 16)[:, 7]
+    assert not padding.any()
+
+
 @pytest.mark.parametrize("job", EXAMPLES, ids=lambda p: p.stem)
 def test_points_and_summary_match_the_program_row_for_row(job, tmp_path, monkeypatch):
     monkeypatch.chdir(SOURCE)
