@@ -4,11 +4,14 @@
 #include "common/image_files.h"
 #include "common/job_object.h"
 #include "common/pattern_test_support.h"
+#include "rasters/bitmap_file_generator.h"
 
 #include <beamweaver/bitmap.h>
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -238,6 +241,24 @@ TEST_F(BitmapFileTest, LoadRefusesOtherDepthsAndKeepsTheImageItHad) {
     CheckResult(pattern->get_fileName(&nameAfter));
     EXPECT_EQ(nameAfter.View(), nameBefore.View());
     EXPECT_EQ(ToString(RenderedPoints(pattern)), before);
+}
+
+// Each (encoding, bits) pair a decoded image can report has its pixel type; the 9 to 16 bit ranges are
+// checked at both ends. Bits next to a known depth, a known depth under another encoding and an unknown
+// encoding have none.
+TEST(BitmapPixelType, EachKnownEncodingAndDepthHasItsTypeAndOtherPairsAreRefused) {
+    const std::array<std::int32_t, 3> known[] = {
+        // encoding, bits, pixel type
+        {0, 8, 0},     {0, 9, 1},     {0, 16, 1},    {0, 32, 2},   {0, 64, 3},   {1, 8, 4},
+        {1, 9, 5},     {1, 16, 5},    {1, 32, 6},    {1, 64, 7},   {2, 32, 8},   {2, 64, 9},
+        {3, 24, 16},   {4, 32, 17},   {5, 24, 18},   {10, 64, 10}, {12, 64, 11}, {17, 64, 12},
+        {10, 128, 13}, {12, 128, 14}, {17, 128, 15}, {13, 32, 19}};
+    for (const auto& [encoding, bits, type] : known)
+        EXPECT_EQ(PixelTypeOf(encoding, bits), type) << encoding << "/" << bits;
+    const std::pair<std::int32_t, std::int32_t> unknown[] = {{0, 7},  {0, 17},  {1, 24},  {2, 16},
+                                                             {5, 32}, {13, 24}, {17, 96}, {18, 128}};
+    for (const auto& [encoding, bits] : unknown)
+        EXPECT_THROW(PixelTypeOf(encoding, bits), std::invalid_argument) << encoding << "/" << bits;
 }
 
 // A copy decodes the file itself: what the file holds at copying time is what the copy renders. A

@@ -213,6 +213,14 @@ TEST_F(SpotTest, TheTimesAndBoxOfAListComeFromItsContents) {
         ASSERT_EQ(list->Validate(&result), S_OK);
         EXPECT_EQ(ReadValidationResult(result).description, u"DwellTime out of range.") << dwellTime;
     }
+    // Validate recomputes the tick for the sample dwell put since: 1e-3 s in 2 samples is 5e-4 s, which
+    // needs 5e-4 / (4095 * 2.5e-8) = 4.9, so 2^3 units: 2e-7 s.
+    ASSERT_EQ(list->put_DwellTime(1e-3), S_OK);
+    ASSERT_EQ(list->put_SamplesPerPosition(2), S_OK);
+    CComPtr<IPatternValidationResult> result;
+    ASSERT_EQ(list->Validate(&result), S_OK);
+    ASSERT_EQ(list->GetDwellTimeResolution(&time), S_OK);
+    EXPECT_DOUBLE_EQ(time, 2e-7);
 }
 
 std::pair<double, double> PositionIn(const VARIANT& value) {
