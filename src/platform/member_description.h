@@ -188,12 +188,6 @@ template <> struct Argument<BSTR> {
     BSTR Get() const { return value; }
 };
 
-template <> struct Argument<GUID> {
-    GUID value{};
-    HRESULT Load(const VARIANT& v);
-    GUID Get() const { return value; }
-};
-
 template <> struct Argument<VARIANT> {
     VARIANT value{};
     HRESULT Load(const VARIANT& v) {

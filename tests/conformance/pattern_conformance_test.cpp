@@ -5,6 +5,7 @@
 
 #include "common/pattern_test_support.h"
 #include "core/rendering_limits.h"
+#include "module/class_table.h"
 #include "tools/job_file.h"
 
 #include <beamweaver/cross_section.h>
@@ -21,6 +22,7 @@ namespace {
 
 using namespace Norvane::testing;
 using Norvane::CheckResult;
+using Norvane::Lumis::Scanning::DllCanUnloadNow;
 using Norvane::Lumis::Scanning::kDefaultRenderingPointLimit;
 using Norvane::Lumis::Scanning::SetRenderingPointLimit;
 using Norvane::Lumis::Scanning::Tool::Json;
@@ -371,6 +373,21 @@ TEST_P(PatternConformance, CloneAndCopyToGiveAnEqualIndependentObject) {
         }
     }
     EXPECT_EQ(ReadSnapshot(original), before);
+}
+
+// A clone, a copy and everything they hold (a collection's elements and their patterns) are released with
+// their last reference: no object is left behind to keep the module loaded.
+TEST_P(PatternConformance, ClonesAndCopiesReleaseEverythingTheyHold) {
+    const PatternCase& c = GetParam();
+    ASSERT_EQ(DllCanUnloadNow(), S_OK);
+    {
+        auto original = Build(c.name, c.job);
+        auto cloneable = QueryAs<ICloneablePattern>(original.Get());
+        CComPtr<IPattern> clone;
+        ASSERT_EQ(cloneable->Clone(&clone), S_OK);
+        ASSERT_EQ(cloneable->CopyTo(Fresh(c.name)), S_OK);
+    }
+    EXPECT_EQ(DllCanUnloadNow(), S_OK);
 }
 
 TEST_P(PatternConformance, CopyToRefusesANullTargetAndAPatternOfAnotherKind) {
