@@ -1,16 +1,24 @@
 // The point list: one contiguous block of point records that a rendering sizes once and then fills in
 // place through a point buffer.
 //
+// A rendering that knows the dwells it wrote without reading them back records their range on the list,
+// so a collection takes the list's dwell span without a pass over its points. Anything that could change
+// a point (handing out a point buffer, any change of the count) forgets the recorded range, so a range
+// that is read back always describes the points as they are.
+//
 // The list takes no lock. It is used by one rendering at a time: the rendering that creates it fills it
 // before handing it to a collection, and filters work on it only after that rendering has finished.
 #pragma once
 
+#include "dwellmap/dwell_tick_range.h"
 #include "dwellmap/point_storage.h"
 #include "platform/dispatch_impl.h"
 #include "platform/error_info.h"
 #include "platform/object.h"
 
 #include <beamweaver/dwellmap.h>
+
+#include <optional>
 
 namespace Norvane::Dwellmap {
 
@@ -33,12 +41,28 @@ class CPatternPointList : public CComObjectRootBase,
     // SetCount for a rendering that writes every record before anything reads one (see PointStorage).
     HRESULT SetCountForOverwrite(std::uint32_t count);
 
+    // Refused while a point buffer lives: its holder could still write.
+    void RecordDwellTicks(const DwellTickRange& range) {
+        if (!storage_.Pinned())
+            recordedTicks_ = range;
+    }
+    const std::optional<DwellTickRange>& RecordedDwellTicks() const { return recordedTicks_; }
+
   private:
     PointStorage storage_;
+    std::optional<DwellTickRange> recordedTicks_;
 };
 
 // Sizes a list its caller has just created and will write whole: a list of this class leaves reused
 // memory uncleared, any other implementation is sized through SetCount.
 HRESULT SizePointListForOverwrite(IPatternPointList* list, std::uint32_t count);
+
+// Records the range of the dwells the caller has just written into every point of the list, after
+// releasing its point buffer; a list of another implementation, or one whose buffer someone still holds,
+// records nothing.
+void RecordListDwellTicks(IPatternPointList* list, const DwellTickRange& range);
+
+// The dwell range recorded on a list of this class while it stands; nothing for any other list.
+std::optional<DwellTickRange> RecordedListDwellTicks(IPatternPointList* list);
 
 } // namespace Norvane::Dwellmap
