@@ -126,7 +126,7 @@ void PutCollectionSettings(IPatternRenderingProperties* properties, const Patter
 // a member that holds them already is left as it is (putting them back would only move its exclusion
 // shape to where it is); any other properties object is set value by value.
 void PushSettingsTo(IPatternShape* pattern, const PatternRenderingSettings& own, double resolution) {
-    if (auto* access = dynamic_cast<PatternSettingsAccess*>(pattern)) {
+    if (const auto access = QueryAs<IPatternSettingsAccess>(pattern)) {
         const PatternRenderingSettings current = access->LoadRenderingSettings();
         const PatternRenderingSettings pushed = MemberRenderingSettings(current, own, resolution);
         if (SettersAccept(pushed)) {

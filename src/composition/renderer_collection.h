@@ -31,7 +31,7 @@ class CBeamweaverCollection
       public ISupportErrorInfoImplEx<IBeamweaverCollection, ICloneablePattern, IExclusionAwarePattern> {
   public:
     using Interfaces = InterfaceMap<IBeamweaverCollection, IExclusionAwarePattern, ICloneablePattern,
-                                    IProvideClassInfo2, ISupportErrorInfo>;
+                                    IProvideClassInfo2, ISupportErrorInfo, IPatternSettingsAccess>;
 
     // Creates the member zone (class ExclusionZone); a failed creation fails the construction.
     CBeamweaverCollection();

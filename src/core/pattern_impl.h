@@ -161,20 +161,23 @@ template <class I> std::uint32_t IPatternImpl<I>::AcquisitionUpdatePoints(double
 }
 
 // The rendering settings of the library's own shape patterns, read and stored under the pattern's lock
-// as RenderingProperties reads and stores them, without a rendering-properties object in between. Found
-// by a cast; any other pattern goes through its properties.
-class PatternSettingsAccess {
-  public:
+// as RenderingProperties reads and stores them, without a rendering-properties object in between. Every
+// shape pattern implements it; those that list it in their interface map answer it, and any other
+// pattern goes through its properties. Not automation-compatible and not published.
+struct IPatternSettingsAccess : IUnknown {
+    using BaseInterface = IUnknown;
+    static constexpr IID iid = MakeGuid("EEF3C9FD-4939-436E-948A-FB227980B7A2");
+
     virtual PatternRenderingSettings LoadRenderingSettings() = 0;
     // The caller passes only values the properties' setters accept.
     virtual void StoreRenderingSettings(const PatternRenderingSettings& settings) = 0;
 
   protected:
-    ~PatternSettingsAccess() = default;
+    ~IPatternSettingsAccess() = default;
 };
 
 // Adds the rendering properties of a shape pattern.
-template <class I> class IPatternShapeImpl : public IPatternImpl<I>, public PatternSettingsAccess {
+template <class I> class IPatternShapeImpl : public IPatternImpl<I>, public IPatternSettingsAccess {
   public:
     using IPatternImpl<I>::IPatternImpl;
 

@@ -48,13 +48,13 @@ HRESULT SizePointListForOverwrite(IPatternPointList* list, std::uint32_t count) 
 }
 
 void RecordListDwellTicks(IPatternPointList* list, const DwellTickRange& range) {
-    if (auto* own = dynamic_cast<CPatternPointList*>(list))
-        own->RecordDwellTicks(range);
+    if (const auto record = QueryAs<IDwellTickRecord>(list))
+        record->RecordDwellTicks(range);
 }
 
 std::optional<DwellTickRange> RecordedListDwellTicks(IPatternPointList* list) {
-    if (auto* own = dynamic_cast<CPatternPointList*>(list))
-        return own->RecordedDwellTicks();
+    if (const auto record = QueryAs<IDwellTickRecord>(list))
+        return record->RecordedDwellTicks();
     return std::nullopt;
 }
 

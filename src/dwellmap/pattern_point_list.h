@@ -22,12 +22,28 @@
 
 namespace Norvane::Dwellmap {
 
+// The recorded dwell span of the library's own lists, found by QueryInterface. Not automation-compatible
+// and not published.
+struct IDwellTickRecord : IUnknown {
+    using BaseInterface = IUnknown;
+    static constexpr IID iid = MakeGuid("1F71109D-34F5-4074-A1E5-23339F322556");
+
+    // Refused while a point buffer lives: its holder could still write.
+    virtual void RecordDwellTicks(const DwellTickRange& range) = 0;
+    virtual std::optional<DwellTickRange> RecordedDwellTicks() const = 0;
+
+  protected:
+    ~IDwellTickRecord() = default;
+};
+
 class CPatternPointList : public CComObjectRootBase,
                           public IDispatchImpl<IPatternPointList>,
                           public IPatternPointListCount,
+                          public IDwellTickRecord,
                           public ISupportErrorInfoImplEx<IPatternPointList, IPatternPointListCount> {
   public:
-    using Interfaces = InterfaceMap<IPatternPointList, IPatternPointListCount, ISupportErrorInfo>;
+    using Interfaces =
+        InterfaceMap<IPatternPointList, IPatternPointListCount, ISupportErrorInfo, IDwellTickRecord>;
 
     // The largest count that GetCount can report.
     static constexpr std::uint32_t kMaximumCount = 0x7FFFFFFF;
@@ -41,12 +57,12 @@ class CPatternPointList : public CComObjectRootBase,
     // SetCount for a rendering that writes every record before anything reads one (see PointStorage).
     HRESULT SetCountForOverwrite(std::uint32_t count);
 
-    // Refused while a point buffer lives: its holder could still write.
-    void RecordDwellTicks(const DwellTickRange& range) {
+    // IDwellTickRecord
+    void RecordDwellTicks(const DwellTickRange& range) override {
         if (!storage_.Pinned())
             recordedTicks_ = range;
     }
-    const std::optional<DwellTickRange>& RecordedDwellTicks() const { return recordedTicks_; }
+    std::optional<DwellTickRange> RecordedDwellTicks() const override { return recordedTicks_; }
 
   private:
     PointStorage storage_;
