@@ -91,6 +91,11 @@ HRESULT CExclusionZone::FilterListWithOffset(IPatternPointList* list, std::uint1
     });
 }
 
+bool CExclusionZone::HoldsNoShape() {
+    boost::unique_lock<ObjectMutex> lock(mutex_);
+    return shapes_.empty();
+}
+
 // Indexed with the count taken first: copying a zone into itself appends clones of the shapes it held
 // when the copy began, and never walks a vector that is growing underneath.
 void CExclusionZone::CopyShapesTo(IExclusionZone* target) {

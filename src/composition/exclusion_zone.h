@@ -5,6 +5,7 @@
 #pragma once
 
 #include "base/method_guard.h"
+#include "core/filter_shapes.h"
 #include "platform/dispatch_impl.h"
 #include "platform/error_info.h"
 #include "platform/object.h"
@@ -19,9 +20,10 @@ namespace Norvane::Lumis::Scanning {
 class CExclusionZone : public CComObjectRootBase,
                        public IDispatchImpl<IExclusionZone>,
                        public IPatternPointFilter,
+                       public IFilterShapes,
                        public ISupportErrorInfoImplEx<IExclusionZone> {
   public:
-    using Interfaces = InterfaceMap<IExclusionZone, IPatternPointFilter, ISupportErrorInfo>;
+    using Interfaces = InterfaceMap<IExclusionZone, IPatternPointFilter, ISupportErrorInfo, IFilterShapes>;
 
     // IExclusionZone
     HRESULT AddShape(IShape* shape) override;
@@ -36,6 +38,9 @@ class CExclusionZone : public CComObjectRootBase,
     HRESULT FilterList(IPatternPointList* list) override;
     HRESULT FilterListWithOffset(IPatternPointList* list, std::uint16_t offsetX,
                                  std::uint16_t offsetY) override;
+
+    // IFilterShapes
+    bool HoldsNoShape() override;
 
   private:
     // Appends a clone of every shape held now to target (which may be this zone).

@@ -3,6 +3,8 @@
 // outside the shape, and moves each kept stretch with one copy.
 #pragma once
 
+#include "dwellmap/dwell_tick_range.h"
+
 #include <beamweaver/dwellmap.h>
 
 #include <cstdint>
@@ -34,29 +36,36 @@ inline PointClass Classify(const PatternPoint& point) {
     }
 }
 
-// The write side of the compaction: points are written over those already read.
+// The write side of the compaction: points are written over those already read. The dwell span of what
+// is written is taken as it is written, while the points are in the cache.
 class PointWriter {
   public:
     explicit PointWriter(std::span<PatternPoint> points) : points_(points) {}
 
     std::uint32_t Written() const { return written_; }
+    const Dwellmap::DwellTickRange& WrittenTicks() const { return ticks_; }
     // How many points may be written before the one at index read without overwriting an unread point:
     // the one at read itself (the caller holds it) and the room left by the points dropped so far.
     std::uint32_t RoomBefore(std::uint32_t read) const { return read + 1 - written_; }
     const PatternPoint& Last() const { return points_[written_ - 1]; }
 
-    void Write(PatternPoint point) { StorePoint(points_.data() + written_++, point); }
+    void Write(PatternPoint point) {
+        StorePoint(points_.data() + written_++, point);
+        ticks_.Include(point.dwell);
+    }
     // Moves points that begin at or after the write position down to it (points already in place stay).
     void Move(std::span<const PatternPoint> run) {
         PatternPoint* const target = points_.data() + written_;
         if (target != run.data())
             std::memmove(target, run.data(), run.size_bytes());
+        ticks_.Include(std::span<const PatternPoint>(target, run.size()));
         written_ += static_cast<std::uint32_t>(run.size());
     }
 
   private:
     std::span<PatternPoint> points_;
     std::uint32_t written_ = 0;
+    Dwellmap::DwellTickRange ticks_;
 };
 
 // A lead-in blank point rewritten at the position of the last written point, otherwise unchanged.
@@ -107,11 +116,17 @@ template <class Inside> class PointByPoint {
     Inside inside_;
 };
 
+// What a compaction kept: the first `kept` points, whose dwells span `ticks`.
+struct CompactedPoints {
+    std::uint32_t kept = 0;
+    Dwellmap::DwellTickRange ticks;
+};
+
 // Drops the exposing points inside the shape and keeps the lead-in and post-blanking around the rest (as
-// FilterPoints describes); returns how many were kept. stretches.Next(points, read) is asked only for an
-// exposing point at read and gives the stretch that begins there; the points from read on are unchanged
-// when it is asked.
-template <class Stretches> std::uint32_t CompactPoints(std::span<PatternPoint> points, Stretches& stretches) {
+// FilterPoints describes). stretches.Next(points, read) is asked only for an exposing point at read and
+// gives the stretch that begins there; the points from read on are unchanged when it is asked.
+template <class Stretches>
+CompactedPoints CompactPoints(std::span<PatternPoint> points, Stretches& stretches) {
     compaction::PointWriter writer(points);
     bool pending = false;
     const auto count = static_cast<std::uint32_t>(points.size());
@@ -144,7 +159,7 @@ template <class Stretches> std::uint32_t CompactPoints(std::span<PatternPoint> p
         }
         ++read;
     }
-    return writer.Written();
+    return {writer.Written(), writer.WrittenTicks()};
 }
 
 } // namespace Norvane::Lumis::Scanning

@@ -8,6 +8,7 @@
 #include "base/geometry_io.h"
 #include "base/hresult_exception.h"
 #include "core/point_buffer_view.h"
+#include "dwellmap/pattern_point_list.h"
 
 #include <stdexcept>
 #include <variant>
@@ -22,7 +23,7 @@ coordinate<double> ShapePosition(const TransformationMatrix& inverse, const Rang
 namespace {
 
 template <class Kind>
-std::uint32_t FilterByKind(std::span<PatternPoint> points, ShapeMapping& mapping, const Kind& kind) {
+CompactedPoints FilterByKind(std::span<PatternPoint> points, ShapeMapping& mapping, const Kind& kind) {
     ShapeStretches<Kind> stretches(kind, mapping);
     return CompactPoints(points, stretches);
 }
@@ -31,6 +32,11 @@ std::uint32_t FilterByKind(std::span<PatternPoint> points, ShapeMapping& mapping
 
 std::uint32_t FilterPoints(std::span<PatternPoint> points, std::uint16_t offsetX, std::uint16_t offsetY,
                            const ShapeView& shape) {
+    return FilterPointsTakingTicks(points, offsetX, offsetY, shape).kept;
+}
+
+CompactedPoints FilterPointsTakingTicks(std::span<PatternPoint> points, std::uint16_t offsetX,
+                                        std::uint16_t offsetY, const ShapeView& shape) {
     if (shape.geometry == nullptr && shape.contains == nullptr)
         throw std::invalid_argument("The shape has no containment test");
     ShapeMapping mapping(shape, offsetX, offsetY, points.size());
@@ -70,13 +76,15 @@ void FilterPointList(IPatternPointList* list, std::uint16_t offsetX, std::uint16
                      const ShapeView& shape) {
     if (list == nullptr)
         throw HResultException(E_INVALIDARG, "Null arguments supplied");
-    std::uint32_t kept = 0;
+    CompactedPoints compacted;
     {
         const PointBufferView view(list);
-        kept = FilterPoints(view.Points(), offsetX, offsetY, shape);
+        compacted = FilterPointsTakingTicks(view.Points(), offsetX, offsetY, shape);
     }
-    if (const auto counted = QueryAs<IPatternPointListCount>(list))
-        CheckResult(counted->SetPointCount(kept));
+    if (const auto counted = QueryAs<IPatternPointListCount>(list)) {
+        CheckResult(counted->SetPointCount(compacted.kept));
+        Dwellmap::RecordListDwellTicks(list, compacted.ticks);
+    }
 }
 
 } // namespace Norvane::Lumis::Scanning

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "base/geometry_values.h"
+#include "composition/point_compaction.h"
 #include "composition/shape_containment.h"
 #include "platform/com_ptr.h"
 
@@ -49,7 +50,12 @@ bool OnePassMatchesSuccessivePasses(std::span<const PatternPoint> points);
 std::uint32_t FilterPoints(std::span<PatternPoint> points, std::uint16_t offsetX, std::uint16_t offsetY,
                            const ShapeView& shape);
 
-// The same on a point list, shortened afterwards; a null list fails with "Null arguments supplied".
+// The same, returning the dwell span of the kept points as well.
+CompactedPoints FilterPointsTakingTicks(std::span<PatternPoint> points, std::uint16_t offsetX,
+                                        std::uint16_t offsetY, const ShapeView& shape);
+
+// The same on a point list, shortened afterwards and given the kept points' dwell span as its recorded
+// one; a null list fails with "Null arguments supplied".
 void FilterPointList(IPatternPointList* list, std::uint16_t offsetX, std::uint16_t offsetY,
                      const ShapeView& shape);
 

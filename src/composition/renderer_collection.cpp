@@ -7,6 +7,7 @@
 #include "core/pattern_copy.h"
 #include "core/rendering_settings_record.h"
 #include "core/value_field.h"
+#include "dwellmap/pattern_point_list.h"
 #include "dwellmap/sub_pattern_entries.h"
 #include "platform/enum_variant.h"
 
@@ -76,7 +77,8 @@ std::vector<Dwellmap::SubPatternEntry> ReadSubPatterns(ISubPatternCollection* co
 
 // Sub patterns of one member rendering appended to the output: the same point lists, values and offsets,
 // each repeat count multiplied by the element's. Each list (several sub patterns may share one) is read
-// once: its ticks converted when the member counts in another resolution, and its dwell span taken.
+// once: its ticks converted when the member counts in another resolution, and its dwell span taken (the
+// span its rendering recorded, when it still stands).
 void AppendSubPatterns(IScanDefinition* rendering, std::int32_t repeats, double resolution,
                        ISubPatternCollection* output, Dwellmap::DwellTickRange& ticks) {
     CComPtr<ISubPatternCollection> collection;
@@ -90,10 +92,13 @@ void AppendSubPatterns(IScanDefinition* rendering, std::int32_t repeats, double 
             return earlier.pointList.Get() == list;
         };
         if (std::find_if(entries.begin(), entry, sameList) == entry) {
-            const PointBufferView view(list);
             if (memberResolution != resolution)
-                ConvertDwellTicks(view.Points(), memberResolution, resolution);
-            ticks.Include(view.Points());
+                ConvertDwellTicks(PointBufferView(list).Points(), memberResolution, resolution);
+            if (const std::optional<Dwellmap::DwellTickRange> recorded =
+                    Dwellmap::RecordedListDwellTicks(list))
+                ticks.Include(*recorded);
+            else
+                ticks.Include(PointBufferView(list).Points());
         }
         CheckResult(output->Add(list, entry->value, entry->offsetX, entry->offsetY,
                                 MultiplyRepeats(entry->repeatCount, repeats)));
@@ -117,10 +122,19 @@ void PutCollectionSettings(IPatternRenderingProperties* properties, const Patter
 }
 
 // The member's rendering properties are read, given the collection's values and put back. The library's
-// own properties objects take them as one record, and a member that holds them already is left as it is
-// (putting them back would only move its exclusion shape to where it is); any other properties object
-// is set value by value.
+// own patterns hand their settings over directly and its own properties objects take them as one record;
+// a member that holds them already is left as it is (putting them back would only move its exclusion
+// shape to where it is); any other properties object is set value by value.
 void PushSettingsTo(IPatternShape* pattern, const PatternRenderingSettings& own, double resolution) {
+    if (const auto access = QueryAs<IPatternSettingsAccess>(pattern)) {
+        const PatternRenderingSettings current = access->LoadRenderingSettings();
+        const PatternRenderingSettings pushed = MemberRenderingSettings(current, own, resolution);
+        if (SettersAccept(pushed)) {
+            if (pushed != current)
+                access->StoreRenderingSettings(pushed);
+            return;
+        }
+    }
     CComPtr<IPatternRenderingProperties> properties;
     CheckResult(pattern->get_RenderingProperties(&properties));
     const auto record = QueryAs<IPatternRenderingSettingsRecord>(properties.Get());
@@ -236,12 +250,12 @@ HRESULT CBeamweaverCollection::GetLoopTime(double* loopTime) {
 
 HRESULT CBeamweaverCollection::GetMinDwellTime(double* dwellTime) {
     return Guarded(IID_IBeamweaverCollection, Mutex(), dwellTime,
-                   [&] { *dwellTime = MemberDwellSpan().minimum; });
+                   [&] { *dwellTime = MemberDwellSpan(ReadMemberPatterns()).minimum; });
 }
 
 HRESULT CBeamweaverCollection::GetMaxDwellTime(double* dwellTime) {
     return Guarded(IID_IBeamweaverCollection, Mutex(), dwellTime,
-                   [&] { *dwellTime = MemberDwellSpan().maximum; });
+                   [&] { *dwellTime = MemberDwellSpan(ReadMemberPatterns()).maximum; });
 }
 
 HRESULT CBeamweaverCollection::GetDacBoundingBox(IRectangleInt** boundingBox) {
@@ -312,25 +326,27 @@ CComPtr<IScanDefinition> CBeamweaverCollection::RenderPattern() {
 // Every member validates itself when it renders, and an invalid one fails its rendering, so the members
 // are prepared as validation prepares them and rendered without being validated a second time.
 void CBeamweaverCollection::RenderMembers(ISubPatternCollection* output, Dwellmap::DwellTickRange& ticks) {
-    const std::string problems = PrepareMembers();
+    const MemberPatterns patterns = ReadMemberPatterns();
+    const std::string problems = PrepareMembers(patterns);
     if (!problems.empty())
         throw HResultException(E_INVALIDARG, problems);
     MemberWalk walk(walking_);
-    for (const CComPtr<IBeamweaver>& element : elements_)
-        AppendRendering(element, output, ticks);
+    for (std::size_t i = 0; i < patterns.size(); ++i)
+        AppendRendering(elements_[i], patterns[i], output, ticks);
 }
 
 // The members' descriptions in array order, each unchanged and without separators, then the collection's
 // own dwell-span check. The settings reach the members before they validate, so a member whose dwell is
 // finer than the collection's resolution reports it here.
 CComPtr<IPatternValidationResult> CBeamweaverCollection::MakeValidation() {
-    const std::string problems = PrepareMembers();
+    const MemberPatterns patterns = ReadMemberPatterns();
+    const std::string problems = PrepareMembers(patterns);
     MemberWalk walk(walking_);
     bool valid = true;
     std::u16string description;
-    for (const CComPtr<IBeamweaver>& element : elements_) {
+    for (const CComPtr<IPatternShape>& pattern : patterns) {
         CComPtr<IPatternValidationResult> result;
-        CheckResult(RequirePattern(element)->Validate(&result));
+        CheckResult(pattern->Validate(&result));
         const ValidationOutcome outcome = ReadValidationResult(result);
         if (!outcome.valid) {
             valid = false;
@@ -341,11 +357,19 @@ CComPtr<IPatternValidationResult> CBeamweaverCollection::MakeValidation() {
     return MakeValidationResult(valid && problems.empty(), description);
 }
 
-DwellSpan CBeamweaverCollection::MemberDwellSpan() {
+CBeamweaverCollection::MemberPatterns CBeamweaverCollection::ReadMemberPatterns() {
+    MemberWalk walk(walking_);
+    MemberPatterns patterns;
+    patterns.reserve(elements_.size());
+    for (const CComPtr<IBeamweaver>& element : elements_)
+        patterns.push_back(RequirePattern(element));
+    return patterns;
+}
+
+DwellSpan CBeamweaverCollection::MemberDwellSpan(const MemberPatterns& patterns) {
     MemberWalk walk(walking_);
     DwellSpan span;
-    for (const CComPtr<IBeamweaver>& element : elements_) {
-        CComPtr<IPatternShape> pattern = RequirePattern(element);
+    for (const CComPtr<IPatternShape>& pattern : patterns) {
         double minimum = 0.0;
         double maximum = 0.0;
         CheckResult(pattern->GetMinDwellTime(&minimum));
@@ -358,21 +382,21 @@ DwellSpan CBeamweaverCollection::MemberDwellSpan() {
 // The effective resolution follows the members' longest dwell; then the collection's target resolution,
 // generation strategy, both alignments and start asymmetry go into every member (its gate-pulse and
 // blanking times stay its own). Returns the problems of the members' dwell span.
-std::string CBeamweaverCollection::PrepareMembers() {
-    const DwellSpan span = MemberDwellSpan();
+std::string CBeamweaverCollection::PrepareMembers(const MemberPatterns& patterns) {
+    const DwellSpan span = MemberDwellSpan(patterns);
     UpdateDwellTimeResolution(span.maximum);
     MemberWalk walk(walking_);
-    for (const CComPtr<IBeamweaver>& element : elements_)
-        PushSettingsTo(RequirePattern(element), GetRenderingSettings(), GetDwellTimeResolution());
+    for (const CComPtr<IPatternShape>& pattern : patterns)
+        PushSettingsTo(pattern, GetRenderingSettings(), GetDwellTimeResolution());
     return DwellSpanProblems(span, GetScanDeviceConfig().maximumDwellTimeFactor);
 }
 
-void CBeamweaverCollection::AppendRendering(IBeamweaver* element, ISubPatternCollection* output,
-                                            Dwellmap::DwellTickRange& ticks) {
+void CBeamweaverCollection::AppendRendering(IBeamweaver* element, IPatternShape* pattern,
+                                            ISubPatternCollection* output, Dwellmap::DwellTickRange& ticks) {
     std::int32_t repeats = 0;
     CheckResult(element->get_RepeatCount(&repeats));
     CComPtr<IScanDefinition> rendering;
-    CheckResult(RequirePattern(element)->Render(&rendering));
+    CheckResult(pattern->Render(&rendering));
     AppendSubPatterns(rendering, repeats, GetDwellTimeResolution(), output, ticks);
 }
 

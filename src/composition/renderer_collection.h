@@ -31,7 +31,7 @@ class CBeamweaverCollection
       public ISupportErrorInfoImplEx<IBeamweaverCollection, ICloneablePattern, IExclusionAwarePattern> {
   public:
     using Interfaces = InterfaceMap<IBeamweaverCollection, IExclusionAwarePattern, ICloneablePattern,
-                                    IProvideClassInfo2, ISupportErrorInfo>;
+                                    IProvideClassInfo2, ISupportErrorInfo, IPatternSettingsAccess>;
 
     // Creates the member zone (class ExclusionZone); a failed creation fails the construction.
     CBeamweaverCollection();
@@ -85,12 +85,16 @@ class CBeamweaverCollection
         bool& walking_;
     };
 
+    using MemberPatterns = std::vector<CComPtr<IPatternShape>>;
+
     CComPtr<IPatternValidationResult> MakeValidation();
-    DwellSpan MemberDwellSpan();
-    std::string PrepareMembers();
+    // Every element's pattern in array order, read once for a walk over the members.
+    MemberPatterns ReadMemberPatterns();
+    DwellSpan MemberDwellSpan(const MemberPatterns& patterns);
+    std::string PrepareMembers(const MemberPatterns& patterns);
     void RenderMembers(ISubPatternCollection* output, Dwellmap::DwellTickRange& ticks);
     // Renders the element's pattern and appends its sub patterns, taking the dwell span of their points.
-    void AppendRendering(IBeamweaver* element, ISubPatternCollection* output,
+    void AppendRendering(IBeamweaver* element, IPatternShape* pattern, ISubPatternCollection* output,
                          Dwellmap::DwellTickRange& ticks);
     void CopyCollectionTo(IBeamweaverCollection* target);
 

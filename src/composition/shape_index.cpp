@@ -4,6 +4,7 @@
 #include "composition/point_compaction.h"
 #include "composition/point_filter.h"
 #include "core/point_buffer_view.h"
+#include "dwellmap/pattern_point_list.h"
 
 #include <algorithm>
 #include <array>
@@ -174,7 +175,7 @@ bool FilterByAllShapesAtOnce(std::span<const CComPtr<IShape>> shapes, IPatternPo
     if (!indexed || indexed->size() < 2)
         return false;
     const ShapeGrid grid(std::move(*indexed));
-    std::uint32_t kept = 0;
+    CompactedPoints compacted;
     {
         const PointBufferView view(list);
         if (!OnePassMatchesSuccessivePasses(view.Points()))
@@ -182,9 +183,10 @@ bool FilterByAllShapesAtOnce(std::span<const CComPtr<IShape>> shapes, IPatternPo
         PointByPoint stretches([&](const PatternPoint& point) {
             return grid.AnyContains(point.x + offsetX, point.y + offsetY);
         });
-        kept = CompactPoints(view.Points(), stretches);
+        compacted = CompactPoints(view.Points(), stretches);
     }
-    CheckResult(counted->SetPointCount(kept));
+    CheckResult(counted->SetPointCount(compacted.kept));
+    Dwellmap::RecordListDwellTicks(list, compacted.ticks);
     return true;
 }
 

@@ -238,14 +238,13 @@ std::int32_t CPattern::AddLeadInPoints(std::span<PatternPoint> points, DacPositi
     const std::int32_t preBlanking = GetPreBlankingPointCount();
     if (preBlanking == 0)
         return firstIndex;
-    const double resolution = effectiveResolution_;
-    const auto blankTicks = ToDwellTicks(settings_.preBlankingTime / preBlanking / resolution);
+    const auto blankTicks = SharedDwellTicks(settings_.preBlankingTime, preBlanking);
     std::int32_t next =
         AddPoints(points, position, {}, preBlanking, blankTicks, PointFlag_Blank, firstIndex).nextIndex;
     const std::int32_t asymmetry = GetStartAsymmetryPointCount();
     if (asymmetry == 0)
         return next;
-    const auto asymmetryTicks = ToDwellTicks(settings_.patternStartAsymmetryTime / asymmetry / resolution);
+    const auto asymmetryTicks = SharedDwellTicks(settings_.patternStartAsymmetryTime, asymmetry);
     return AddPoints(points, position, {}, asymmetry, asymmetryTicks, 0, next).nextIndex;
 }
 
@@ -254,8 +253,22 @@ std::int32_t CPattern::AddPostBlankingPoints(std::span<PatternPoint> points, Dac
     const std::int32_t postBlanking = GetPostBlankingPointCount();
     if (postBlanking == 0)
         return firstIndex;
-    const auto ticks = ToDwellTicks(settings_.postBlankingTime / postBlanking / effectiveResolution_);
+    const auto ticks = SharedDwellTicks(settings_.postBlankingTime, postBlanking);
     return AddPoints(points, position, {}, postBlanking, ticks, PointFlag_Blank, firstIndex).nextIndex;
+}
+
+void CPattern::IncludeFramingDwellTicks(Dwellmap::DwellTickRange& range) const {
+    if (const std::int32_t preBlanking = GetPreBlankingPointCount(); preBlanking > 0) {
+        range.Include(SharedDwellTicks(settings_.preBlankingTime, preBlanking));
+        if (const std::int32_t asymmetry = GetStartAsymmetryPointCount(); asymmetry > 0)
+            range.Include(SharedDwellTicks(settings_.patternStartAsymmetryTime, asymmetry));
+    }
+    if (const std::int32_t postBlanking = GetPostBlankingPointCount(); postBlanking > 0)
+        range.Include(SharedDwellTicks(settings_.postBlankingTime, postBlanking));
+}
+
+std::uint16_t CPattern::SharedDwellTicks(double time, std::int32_t count) const {
+    return ToDwellTicks(time / count / effectiveResolution_);
 }
 
 bool CPattern::HasTransformation() const {

@@ -9,6 +9,7 @@
 #include "core/dac_affine_map.h"
 #include "core/point_buffer_view.h"
 #include "core/rendering_settings.h"
+#include "dwellmap/dwell_tick_range.h"
 #include "platform/com_ptr.h"
 
 #include <beamweaver/dwellmap.h>
@@ -129,6 +130,8 @@ class CPattern {
     // Post-blanking points (blank) at position.
     std::int32_t AddPostBlankingPoints(std::span<PatternPoint> points, DacPosition position,
                                        std::int32_t firstIndex) const;
+    // The dwells of the points that AddLeadInPoints and AddPostBlankingPoints write.
+    void IncludeFramingDwellTicks(Dwellmap::DwellTickRange& range) const;
 
     // Whether the matrix differs from the identity by at least 1e-9 in any coefficient.
     bool HasTransformation() const;
@@ -155,6 +158,8 @@ class CPattern {
 
   private:
     std::int32_t BlankingPointCount(double time) const;
+    // The dwell of each of count points that share the time.
+    std::uint16_t SharedDwellTicks(double time, std::int32_t count) const;
 
     PatternRenderingSettings settings_;
     TransformationMatrix matrix_;

@@ -1,5 +1,7 @@
 #include "core/pattern_impl.h"
 
+#include "core/filter_shapes.h"
+
 #include <cmath>
 #include <limits>
 
@@ -27,6 +29,11 @@ void FilterScanDefinition(IScanDefinition* scanDefinition, IPatternPointFilter* 
         CheckResult(subPattern->get_OffsetY(&offsetY));
         CheckResult(filter->FilterListWithOffset(list, offsetX, offsetY));
     }
+}
+
+bool FiltersNothing(IPatternPointFilter* filter) {
+    const auto shapes = QueryAs<IFilterShapes>(filter);
+    return shapes && shapes->HoldsNoShape();
 }
 
 std::uint32_t PointsPerInterval(double interval, double meanDwell) {

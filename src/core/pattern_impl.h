@@ -26,6 +26,10 @@ void ThrowIfInvalid(IPatternValidationResult* result);
 // Runs the filter over every sub pattern of the scan definition, at each sub pattern's offsets.
 void FilterScanDefinition(IScanDefinition* scanDefinition, IPatternPointFilter* filter);
 
+// Whether the filter is one of the library's own exclusion zones holding no shape: it leaves every point
+// as it is, so its pass can be skipped.
+bool FiltersNothing(IPatternPointFilter* filter);
+
 template <class I>
 class IPatternImpl : public CComObjectRootBase,
                      public IDispatchImpl<I>,
@@ -72,7 +76,7 @@ class IPatternImpl : public CComObjectRootBase,
     HRESULT RenderWithExclusion(IPatternPointFilter* filter, IScanDefinition** scanDefinition) override {
         return Guarded(IExclusionAwarePattern::iid, scanDefinition, [&] {
             CComPtr<IScanDefinition> rendered = WithinRenderingMemory([&] { return RenderPattern(); });
-            if (filter != nullptr)
+            if (filter != nullptr && !FiltersNothing(filter))
                 FilterScanDefinition(rendered, filter);
             *scanDefinition = rendered.Detach();
         });
@@ -156,8 +160,24 @@ template <class I> std::uint32_t IPatternImpl<I>::AcquisitionUpdatePoints(double
     return PointsPerInterval(AcquisitionUpdateInterval(), meanDwell);
 }
 
+// The rendering settings of the library's own shape patterns, read and stored under the pattern's lock
+// as RenderingProperties reads and stores them, without a rendering-properties object in between. Every
+// shape pattern implements it; those that list it in their interface map answer it, and any other
+// pattern goes through its properties. Not automation-compatible and not published.
+struct IPatternSettingsAccess : IUnknown {
+    using BaseInterface = IUnknown;
+    static constexpr IID iid = MakeGuid("EEF3C9FD-4939-436E-948A-FB227980B7A2");
+
+    virtual PatternRenderingSettings LoadRenderingSettings() = 0;
+    // The caller passes only values the properties' setters accept.
+    virtual void StoreRenderingSettings(const PatternRenderingSettings& settings) = 0;
+
+  protected:
+    ~IPatternSettingsAccess() = default;
+};
+
 // Adds the rendering properties of a shape pattern.
-template <class I> class IPatternShapeImpl : public IPatternImpl<I> {
+template <class I> class IPatternShapeImpl : public IPatternImpl<I>, public IPatternSettingsAccess {
   public:
     using IPatternImpl<I>::IPatternImpl;
 
@@ -169,6 +189,15 @@ template <class I> class IPatternShapeImpl : public IPatternImpl<I> {
     HRESULT put_RenderingProperties(IPatternRenderingProperties* value) override {
         return Guarded(I::iid, this->Mutex(),
                        [&] { this->SetRenderingSettings(ReadPatternRenderingProperties(value)); });
+    }
+
+    PatternRenderingSettings LoadRenderingSettings() override {
+        boost::unique_lock<ObjectMutex> lock(this->Mutex());
+        return this->GetRenderingSettings();
+    }
+    void StoreRenderingSettings(const PatternRenderingSettings& settings) override {
+        boost::unique_lock<ObjectMutex> lock(this->Mutex());
+        this->SetRenderingSettings(settings);
     }
 };
 

@@ -120,4 +120,17 @@ void DwellTickRange::Include(std::span<const PatternPoint> points) {
     empty_ = empty_ && points.empty();
 }
 
+void DwellTickRange::Include(std::uint16_t dwellTicks) {
+    minimum_ = std::min(minimum_, dwellTicks);
+    maximum_ = std::max(maximum_, dwellTicks);
+    empty_ = false;
+}
+
+void DwellTickRange::Include(const DwellTickRange& other) {
+    if (other.empty_)
+        return;
+    Include(other.minimum_);
+    Include(other.maximum_);
+}
+
 } // namespace Norvane::Dwellmap

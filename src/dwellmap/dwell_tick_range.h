@@ -12,6 +12,9 @@ namespace Norvane::Dwellmap {
 class DwellTickRange {
   public:
     void Include(std::span<const PatternPoint> points);
+    // One dwell, as if a point carrying it were included.
+    void Include(std::uint16_t dwellTicks);
+    void Include(const DwellTickRange& other);
 
     // Both are 0 while no point has been included.
     std::uint16_t Minimum() const { return empty_ ? 0 : minimum_; }

@@ -13,16 +13,19 @@ HRESULT CPatternPointList::GetCount(std::int32_t* count) {
 HRESULT CPatternPointList::SetCount(std::uint32_t count) {
     if (count > kMaximumCount)
         return E_INVALIDARG;
+    recordedTicks_.reset();
     return Guarded(IID_IPatternPointList, [&] { storage_.Resize(count); });
 }
 
 HRESULT CPatternPointList::SetCountForOverwrite(std::uint32_t count) {
     if (count > kMaximumCount)
         return E_INVALIDARG;
+    recordedTicks_.reset();
     return Guarded(IID_IPatternPointList, [&] { storage_.ResizeForOverwrite(count); });
 }
 
 HRESULT CPatternPointList::GetPointBuffer(IPatternPointBuffer** buffer) {
+    recordedTicks_.reset();
     return Guarded(IID_IPatternPointList, buffer, [&] {
         *buffer = nullptr;
         IPatternPointList* self = this;
@@ -34,6 +37,7 @@ HRESULT CPatternPointList::GetPointBuffer(IPatternPointBuffer** buffer) {
 HRESULT CPatternPointList::SetPointCount(std::uint32_t count) {
     if (count > storage_.Count())
         return E_INVALIDARG;
+    recordedTicks_.reset();
     return Guarded(IID_IPatternPointListCount, [&] { storage_.Resize(count); });
 }
 
@@ -41,6 +45,17 @@ HRESULT SizePointListForOverwrite(IPatternPointList* list, std::uint32_t count) 
     if (auto* own = dynamic_cast<CPatternPointList*>(list))
         return own->SetCountForOverwrite(count);
     return list->SetCount(count);
+}
+
+void RecordListDwellTicks(IPatternPointList* list, const DwellTickRange& range) {
+    if (const auto record = QueryAs<IDwellTickRecord>(list))
+        record->RecordDwellTicks(range);
+}
+
+std::optional<DwellTickRange> RecordedListDwellTicks(IPatternPointList* list) {
+    if (const auto record = QueryAs<IDwellTickRecord>(list))
+        return record->RecordedDwellTicks();
+    return std::nullopt;
 }
 
 } // namespace Norvane::Dwellmap

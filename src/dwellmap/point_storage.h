@@ -38,6 +38,7 @@ class PointStorage {
     // Pins are counted atomically: a buffer may be released on another thread than the list's.
     void Pin() { pins_.fetch_add(1, std::memory_order_relaxed); }
     void Unpin() { pins_.fetch_sub(1, std::memory_order_relaxed); }
+    bool Pinned() const { return pins_.load(std::memory_order_relaxed) != 0; }
 
   private:
     enum class NewRecords { Zero, Overwritten };

@@ -1,6 +1,7 @@
 #include "dwellmap/sub_pattern_collection.h"
 
 #include "base/geometry_io.h"
+#include "dwellmap/pattern_point_list.h"
 #include "dwellmap/point_list_view.h"
 #include "dwellmap/sub_pattern.h"
 
@@ -90,7 +91,10 @@ std::vector<SubPatternEntry> CSubPatternCollection::CopyEntries() const {
 DwellTickRange CSubPatternCollection::ScanDwellTicks() const {
     DwellTickRange range;
     for (const SubPatternEntry& entry : entries_)
-        range.Include(PointListView(entry.pointList).Points());
+        if (const std::optional<DwellTickRange> recorded = RecordedListDwellTicks(entry.pointList))
+            range.Include(*recorded);
+        else
+            range.Include(PointListView(entry.pointList).Points());
     return range;
 }
 

@@ -21,7 +21,7 @@ class CPatternBitmapFile : public IPatternShapeImpl<IPatternBitmapFile>,
                            public ISupportErrorInfoImplEx<IPatternBitmapFile, IPattern> {
   public:
     using Interfaces = InterfaceMap<IPatternBitmapFile, IExclusionAwarePattern, ICloneablePattern,
-                                    IFactoryConstructed, ISupportErrorInfo>;
+                                    IFactoryConstructed, ISupportErrorInfo, IPatternSettingsAccess>;
 
     // No blanking, the other rendering properties at their defaults.
     CPatternBitmapFile();

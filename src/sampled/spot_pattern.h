@@ -18,7 +18,7 @@ class CPatternSpot : public IPatternShapeImpl<IPatternSpot>,
                      public ISupportErrorInfoImplEx<IPatternSpot, IPattern> {
   public:
     using Interfaces = InterfaceMap<IPatternSpot, IExclusionAwarePattern, ICloneablePattern,
-                                    IFactoryConstructed, ISupportErrorInfo>;
+                                    IFactoryConstructed, ISupportErrorInfo, IPatternSettingsAccess>;
 
     CPatternSpot();
 

@@ -23,8 +23,9 @@ class CPatternCircle : public ExcludablePatternImpl<IPatternCircle, IShapeCircle
                        public IFactoryConstructed,
                        public ISupportErrorInfoImplEx<IPatternCircle, IPattern> {
   public:
-    using Interfaces = InterfaceMap<IPatternCircle, IExclusionAwarePattern, IExcludablePatternShape,
-                                    ICloneablePattern, IFactoryConstructed, ISupportErrorInfo>;
+    using Interfaces =
+        InterfaceMap<IPatternCircle, IExclusionAwarePattern, IExcludablePatternShape, ICloneablePattern,
+                     IFactoryConstructed, ISupportErrorInfo, IPatternSettingsAccess>;
 
     // Creates the exclusion shape (class ShapeCircle) and brings it up to date; a failed creation fails
     // the construction.

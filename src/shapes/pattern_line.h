@@ -17,7 +17,7 @@ class CPatternLine : public IPatternShapeImpl<IPatternLine>,
                      public ISupportErrorInfoImplEx<IPatternLine, IPattern> {
   public:
     using Interfaces = InterfaceMap<IPatternLine, IExclusionAwarePattern, ICloneablePattern,
-                                    IFactoryConstructed, ISupportErrorInfo>;
+                                    IFactoryConstructed, ISupportErrorInfo, IPatternSettingsAccess>;
 
     CPatternLine();
 

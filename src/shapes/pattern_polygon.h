@@ -21,8 +21,9 @@ class CPatternPolygon : public RectangularFillPatternImpl<IPatternPolygon, IShap
                         public IFactoryConstructed,
                         public ISupportErrorInfoImplEx<IPatternPolygon, IPattern> {
   public:
-    using Interfaces = InterfaceMap<IPatternPolygon, IExclusionAwarePattern, IExcludablePatternShape,
-                                    ICloneablePattern, IFactoryConstructed, ISupportErrorInfo>;
+    using Interfaces =
+        InterfaceMap<IPatternPolygon, IExclusionAwarePattern, IExcludablePatternShape, ICloneablePattern,
+                     IFactoryConstructed, ISupportErrorInfo, IPatternSettingsAccess>;
 
     // Creates the exclusion shape (class ShapePolygon) and brings it up to date; a failed creation fails
     // the construction.

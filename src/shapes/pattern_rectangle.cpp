@@ -3,6 +3,7 @@
 #include "base/geometry_io.h"
 #include "core/pattern_copy.h"
 #include "core/scan_strategy_conversions.h"
+#include "dwellmap/pattern_point_list.h"
 #include "shapes/rectangle_mapped_writer.h"
 
 #include <boost/thread/lock_types.hpp>
@@ -109,11 +110,14 @@ CComPtr<IScanDefinition> CPatternRectangle::RenderPattern() {
     ValidateOrThrow();
     CComPtr<IPatternPointList> list =
         CreatePointListForOverwrite(static_cast<std::uint32_t>(RectangleListPointCount(geometry_, *this)));
-    const PointBufferView view(list);
-    if (HasTransformation())
-        WriteMappedRectanglePoints(view.Points(), geometry_, *this, MapAbout({0.0, 0.0}), PointFlags());
-    else
-        WriteRectanglePoints(view.Points(), geometry_, *this, PointFlags());
+    {
+        const PointBufferView view(list);
+        if (HasTransformation())
+            WriteMappedRectanglePoints(view.Points(), geometry_, *this, MapAbout({0.0, 0.0}), PointFlags());
+        else
+            WriteRectanglePoints(view.Points(), geometry_, *this, PointFlags());
+    }
+    Dwellmap::RecordListDwellTicks(list, RectangleDwellTicks(geometry_, *this));
     return PackageShapeRendering(list, RectangleMeanDwellTime(geometry_));
 }
 

@@ -22,8 +22,9 @@ class CPatternRectangle
       public IFactoryConstructed,
       public ISupportErrorInfoImplEx<IPatternRectangle, IPattern> {
   public:
-    using Interfaces = InterfaceMap<IPatternRectangle, IExclusionAwarePattern, IExcludablePatternShape,
-                                    ICloneablePattern, IFactoryConstructed, ISupportErrorInfo>;
+    using Interfaces =
+        InterfaceMap<IPatternRectangle, IExclusionAwarePattern, IExcludablePatternShape, ICloneablePattern,
+                     IFactoryConstructed, ISupportErrorInfo, IPatternSettingsAccess>;
 
     // Creates the exclusion shape (class ShapeRectangle) and brings it up to date; a failed creation
     // fails the construction.

@@ -227,6 +227,25 @@ std::int32_t WriteLinePass(std::span<PatternPoint> points, std::int32_t firstInd
     return index;
 }
 
+Dwellmap::DwellTickRange RectangleDwellTicks(const RectangleGeometry& geometry, const CPattern& pattern) {
+    Dwellmap::DwellTickRange range;
+    pattern.IncludeFramingDwellTicks(range);
+    const RectangleGrid grid = LayOutGrid(geometry, pattern);
+    const double resolution = pattern.GetDwellTimeResolution();
+    if (IsFrameFill(geometry.strategy)) {
+        range.Include(ToDwellTicks(geometry.beginDwellTime / resolution));
+        return range;
+    }
+    for (const LinePass& pass : PlanLinePasses(geometry, grid, resolution)) {
+        const std::int64_t lines = LineCount(pass.orientation, grid);
+        if (lines > 0 && grid.columns > 0 && grid.rows > 0) {
+            range.Include(LineDwellTicks(pass, 0));
+            range.Include(LineDwellTicks(pass, lines - 1));
+        }
+    }
+    return range;
+}
+
 void WriteRectanglePoints(std::span<PatternPoint> points, const RectangleGeometry& geometry,
                           const CPattern& pattern, std::uint8_t flags) {
     if (points.size() < static_cast<std::size_t>(RectangleListPointCount(geometry, pattern)))

@@ -114,6 +114,11 @@ std::int32_t WriteLinePass(std::span<PatternPoint> points, std::int32_t firstInd
                            const RectangleGeometry& geometry, const RectangleGrid& grid,
                            const CPattern& pattern, std::uint8_t flags);
 
+// The range of the dwells WriteRectanglePoints writes, without writing them: a pass's ramp changes the
+// dwell by the same step from line to line, so its first and last lines carry the pass's extremes; an
+// outline carries the begin dwell; every pass adds the lead-in and post-blanking dwells.
+Dwellmap::DwellTickRange RectangleDwellTicks(const RectangleGeometry& geometry, const CPattern& pattern);
+
 // Writes the whole list (which holds RectangleListPointCount points): for each pass its lead-in at the
 // pass's first point, its pattern points, and its post-blanking at its last point; or the outline framed
 // the same way. Pattern points carry flags (the acquire flag, or the blank flag for an exclusion).

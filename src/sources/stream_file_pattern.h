@@ -20,8 +20,8 @@ class CPatternStreamFile : public IPatternShapeImpl<IPatternStreamFile>,
                            public ICloneablePattern,
                            public ISupportErrorInfoImplEx<IPatternStreamFile, IPattern> {
   public:
-    using Interfaces =
-        InterfaceMap<IPatternStreamFile, IExclusionAwarePattern, ICloneablePattern, ISupportErrorInfo>;
+    using Interfaces = InterfaceMap<IPatternStreamFile, IExclusionAwarePattern, ICloneablePattern,
+                                    ISupportErrorInfo, IPatternSettingsAccess>;
 
     CPatternStreamFile();
 

@@ -7,7 +7,9 @@
 #include "composition/renderer_element.h"
 #include "composition/renderer_merge.h"
 #include "core/rendering_conversions.h"
+#include "core/scan_strategy_conversions.h"
 #include "core/validation.h"
+#include "dwellmap/pattern_point_list.h"
 #include "platform/class_info.h"
 #include "platform/dispatch_impl.h"
 #include "platform/enum_variant.h"
@@ -121,6 +123,70 @@ TEST_F(RendererTest, EveryMemberCountsItsTicksInTheResolutionTheOutputReports) {
         ASSERT_EQ(output.subPatterns.size(), c.dwells.size());
         for (std::size_t i = 0; i < c.dwells.size(); ++i)
             EXPECT_EQ(ExposingDwells(output.subPatterns[i].points), std::vector<std::uint16_t>{c.dwells[i]});
+    }
+}
+
+// A rectangle records its list's dwell span for the collection to take instead of reading the points:
+// the record must be what the points hold, however the rectangle ramps (1e-6 to 3e-6 s: 40 to 120 ticks),
+// passes, frames (its begin dwell only), blanks (post-blanking of 3e-7 s, 12 ticks, below the ramp; none
+// at all) or is turned; a filter that cuts the last, longest rows records what it kept.
+TEST_F(RendererTest, ARectangleRecordsTheDwellSpanItsPointsHold) {
+    RectangularStrategy everyWay;
+    everyWay.multiPass = MultiPass_AllOrientations;
+    everyWay.scanType = ScanType_Serpentine;
+    RectangularStrategy frame;
+    frame.fillStyle = FillStyle_Frame;
+    PatternRenderingSettings blanking;
+    blanking.preBlankingTime = 1e-5;
+    blanking.postBlankingTime = 3e-7;
+    PatternRenderingSettings noBlanking;
+    noBlanking.preBlankingTime = 0.0;
+    noBlanking.postBlankingTime = 0.0;
+    const struct {
+        const char* name;
+        double begin, end;
+        RectangularStrategy strategy;
+        PatternRenderingSettings settings;
+        bool turned;
+        bool holed = false;
+    } cases[] = {
+        {"ramp", 1e-6, 3e-6, {}, {}, false},
+        {"every way back", 3e-6, 1e-6, everyWay, {}, false},
+        {"frame", 2e-6, 1e-6, frame, {}, false},
+        {"blanking", 1e-6, 3e-6, {}, blanking, false},
+        {"no blanking", 1e-6, 3e-6, {}, noBlanking, false},
+        {"turned", 1e-6, 3e-6, everyWay, {}, true},
+        {"holed", 1e-6, 3e-6, {}, {}, false, true},
+    };
+    for (const auto& c : cases) {
+        auto rectangle = Rectangle({0.1, 0.1, 0.4, 0.3});
+        CheckResult(rectangle->put_BeginDwellTime(c.begin));
+        CheckResult(rectangle->put_EndDwellTime(c.end));
+        CheckResult(rectangle->put_ScanStrategy(MakeScanStrategyRectangular(c.strategy)));
+        CheckResult(rectangle->put_RenderingProperties(MakePatternRenderingProperties(c.settings)));
+        if (c.turned)
+            CheckResult(rectangle->put_TransformationMatrix(CreateMatrix({0.6, -0.6, 0.5, 0.6, 0.6, 0.0})));
+        if (c.holed) {
+            auto zone = CreateInstance<IExclusionZone>(CLSID_ExclusionZone);
+            auto hole = Exclusion({0.0, 0.25, 0.5, 0.5});
+            CheckResult(zone->AddShapeFromPatternShape(QueryAs<IExcludablePatternShape>(hole.Get())));
+            CheckResult(QueryAs<IExclusionAwarePattern>(rectangle.Get())->SetExclusionZone(zone));
+        }
+        CComPtr<IScanDefinition> definition;
+        CheckResult(rectangle->Render(&definition));
+        CComPtr<ISubPatternCollection> subPatterns;
+        CComPtr<ISubPattern> subPattern;
+        CComPtr<IPatternPointList> list;
+        CheckResult(definition->get_SubPatternCollection(&subPatterns));
+        CheckResult(subPatterns->Item(0, &subPattern));
+        CheckResult(subPattern->get_PointList(&list));
+        const auto recorded = Norvane::Dwellmap::RecordedListDwellTicks(list);
+        ASSERT_TRUE(recorded.has_value()) << c.name;
+        Norvane::Dwellmap::DwellTickRange read;
+        read.Include(PointBufferView(list).Points());
+        EXPECT_EQ(std::pair(recorded->Minimum(), recorded->Maximum()),
+                  std::pair(read.Minimum(), read.Maximum()))
+            << c.name;
     }
 }
 

@@ -107,6 +107,44 @@ TEST(SubPatternCollection, DwellTicksAndTotalSpanEveryPointOfEverySubPattern) {
     EXPECT_EQ(summaryOf(collection), (Summary(8, 8, 2))); // 1 + 1
 }
 
+// A recorded span stands for the points until anything could change one: the collection reports the
+// record (deliberately unlike the points, 7 to 9, so that its use shows), then the points once a buffer
+// was handed out or the count changed. The points' own dwells are 5, 3 and 6; the list grown by one
+// zero point reads 0 to 6, shortened to its first point 5 to 5. Nothing is recorded while someone holds a
+// buffer and could still write.
+TEST(SubPatternCollection, ARecordedDwellSpanStandsOnlyUntilThePointsCouldChange) {
+    using Span = std::pair<std::uint16_t, std::uint16_t>;
+    using Change = void (*)(IPatternPointList*);
+    const std::tuple<const char*, Change, Span> cases[] = {
+        {"untouched", [](IPatternPointList*) {}, {7, 9}},
+        {"a buffer handed out", [](IPatternPointList* list) { BufferOf(list); }, {3, 6}},
+        {"grown", [](IPatternPointList* list) { EXPECT_EQ(list->SetCount(4), S_OK); }, {0, 6}},
+        {"shortened",
+         [](IPatternPointList* list) {
+             EXPECT_EQ(QueryAs<IPatternPointListCount>(list)->SetPointCount(1), S_OK);
+         },
+         {5, 5}},
+    };
+    Norvane::Dwellmap::DwellTickRange recorded;
+    recorded.Include(std::uint16_t{9});
+    recorded.Include(std::uint16_t{7});
+    for (const auto& [name, change, expected] : cases) {
+        auto list = ListOf(PointsWithDwells({5, 3, 6}));
+        Norvane::Dwellmap::RecordListDwellTicks(list, recorded);
+        auto collection = NewCollection();
+        ASSERT_EQ(collection->Add(list, 0, 0, 0, 1), S_OK);
+        change(list);
+        Span span;
+        EXPECT_EQ(collection->get_MinimumDwellTicks(&span.first), S_OK);
+        EXPECT_EQ(collection->get_MaximumDwellTicks(&span.second), S_OK);
+        EXPECT_EQ(span, expected) << name;
+    }
+    auto held = ListOf(PointsWithDwells({5, 3, 6}));
+    const auto buffer = BufferOf(held);
+    Norvane::Dwellmap::RecordListDwellTicks(held, recorded);
+    EXPECT_FALSE(Norvane::Dwellmap::RecordedListDwellTicks(held).has_value());
+}
+
 // Out-of-range items are refused without error information; refused values leave the last accepted one.
 TEST(SubPatternCollection, RefusalsLeaveTheCollectionAsItWas) {
     RegisterComTypesClasses();
