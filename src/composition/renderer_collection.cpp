@@ -94,11 +94,7 @@ void AppendSubPatterns(IScanDefinition* rendering, std::int32_t repeats, double 
         if (std::find_if(entries.begin(), entry, sameList) == entry) {
             if (memberResolution != resolution)
                 ConvertDwellTicks(PointBufferView(list).Points(), memberResolution, resolution);
-            if (const std::optional<Dwellmap::DwellTickRange> recorded =
-                    Dwellmap::RecordedListDwellTicks(list))
-                ticks.Include(*recorded);
-            else
-                ticks.Include(PointBufferView(list).Points());
+            ticks.Include(Dwellmap::ListDwellTicks(list));
         }
         CheckResult(output->Add(list, entry->value, entry->offsetX, entry->offsetY,
                                 MultiplyRepeats(entry->repeatCount, repeats)));

@@ -2,6 +2,7 @@
 
 #include "base/method_guard.h"
 #include "dwellmap/pattern_point_buffer.h"
+#include "dwellmap/point_list_view.h"
 
 namespace Norvane::Dwellmap {
 
@@ -56,6 +57,14 @@ std::optional<DwellTickRange> RecordedListDwellTicks(IPatternPointList* list) {
     if (const auto record = QueryAs<IDwellTickRecord>(list))
         return record->RecordedDwellTicks();
     return std::nullopt;
+}
+
+DwellTickRange ListDwellTicks(IPatternPointList* list) {
+    if (const std::optional<DwellTickRange> recorded = RecordedListDwellTicks(list))
+        return *recorded;
+    DwellTickRange range;
+    range.Include(PointListView(list).Points());
+    return range;
 }
 
 } // namespace Norvane::Dwellmap

@@ -81,4 +81,7 @@ void RecordListDwellTicks(IPatternPointList* list, const DwellTickRange& range);
 // The dwell range recorded on a list of this class while it stands; nothing for any other list.
 std::optional<DwellTickRange> RecordedListDwellTicks(IPatternPointList* list);
 
+// The dwell range of the list's points: the recorded one where it stands, otherwise read from the points.
+DwellTickRange ListDwellTicks(IPatternPointList* list);
+
 } // namespace Norvane::Dwellmap

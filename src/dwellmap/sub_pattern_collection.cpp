@@ -91,10 +91,7 @@ std::vector<SubPatternEntry> CSubPatternCollection::CopyEntries() const {
 DwellTickRange CSubPatternCollection::ScanDwellTicks() const {
     DwellTickRange range;
     for (const SubPatternEntry& entry : entries_)
-        if (const std::optional<DwellTickRange> recorded = RecordedListDwellTicks(entry.pointList))
-            range.Include(*recorded);
-        else
-            range.Include(PointListView(entry.pointList).Points());
+        range.Include(ListDwellTicks(entry.pointList));
     return range;
 }
 
