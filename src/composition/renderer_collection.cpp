@@ -14,6 +14,8 @@
 #include <boost/thread/lock_types.hpp>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace Norvane::Lumis::Scanning {
 
@@ -75,25 +77,47 @@ std::vector<Dwellmap::SubPatternEntry> ReadSubPatterns(ISubPatternCollection* co
     return read;
 }
 
+// A member's rendering as sub-pattern entries and the resolution its ticks count in.
+struct MemberRendering {
+    std::vector<Dwellmap::SubPatternEntry> entries;
+    double resolution = 0.0;
+};
+
+// The library's patterns that play one point list hand it over without packaging it; any other member's
+// scan definition is read.
+MemberRendering RenderMember(IPatternShape* pattern) {
+    if (const auto single = QueryAs<IPatternListRendering>(pattern)) {
+        ListRendering rendering;
+        CheckResult(single->RenderList(&rendering));
+        MemberRendering member{{}, rendering.resolution};
+        member.entries.push_back({std::move(rendering.list), 0, 0, 0, 1});
+        return member;
+    }
+    CComPtr<IScanDefinition> rendering;
+    CheckResult(pattern->Render(&rendering));
+    CComPtr<ISubPatternCollection> collection;
+    CheckResult(rendering->get_SubPatternCollection(&collection));
+    MemberRendering member;
+    CheckResult(collection->get_DwellTimeResolution(&member.resolution));
+    member.entries = ReadSubPatterns(collection);
+    return member;
+}
+
 // Sub patterns of one member rendering appended to the output: the same point lists, values and offsets,
 // each repeat count multiplied by the element's. Each list (several sub patterns may share one) is read
 // once: its ticks converted when the member counts in another resolution, and its dwell span taken (the
 // span its rendering recorded, when it still stands).
-void AppendSubPatterns(IScanDefinition* rendering, std::int32_t repeats, double resolution,
+void AppendSubPatterns(const MemberRendering& member, std::int32_t repeats, double resolution,
                        ISubPatternCollection* output, Dwellmap::DwellTickRange& ticks) {
-    CComPtr<ISubPatternCollection> collection;
-    CheckResult(rendering->get_SubPatternCollection(&collection));
-    double memberResolution = 0.0;
-    CheckResult(collection->get_DwellTimeResolution(&memberResolution));
-    const std::vector<Dwellmap::SubPatternEntry> entries = ReadSubPatterns(collection);
+    const std::vector<Dwellmap::SubPatternEntry>& entries = member.entries;
     for (auto entry = entries.begin(); entry != entries.end(); ++entry) {
         IPatternPointList* list = entry->pointList.Get();
         const auto sameList = [&](const Dwellmap::SubPatternEntry& earlier) {
             return earlier.pointList.Get() == list;
         };
         if (std::find_if(entries.begin(), entry, sameList) == entry) {
-            if (memberResolution != resolution)
-                ConvertDwellTicks(PointBufferView(list).Points(), memberResolution, resolution);
+            if (member.resolution != resolution)
+                ConvertDwellTicks(PointBufferView(list).Points(), member.resolution, resolution);
             ticks.Include(Dwellmap::ListDwellTicks(list));
         }
         CheckResult(output->Add(list, entry->value, entry->offsetX, entry->offsetY,
@@ -391,9 +415,7 @@ void CBeamweaverCollection::AppendRendering(IBeamweaver* element, IPatternShape*
                                             ISubPatternCollection* output, Dwellmap::DwellTickRange& ticks) {
     std::int32_t repeats = 0;
     CheckResult(element->get_RepeatCount(&repeats));
-    CComPtr<IScanDefinition> rendering;
-    CheckResult(pattern->Render(&rendering));
-    AppendSubPatterns(rendering, repeats, GetDwellTimeResolution(), output, ticks);
+    AppendSubPatterns(RenderMember(pattern), repeats, GetDwellTimeResolution(), output, ticks);
 }
 
 // The elements are read before the target is cleared, so a collection copied onto itself keeps them.

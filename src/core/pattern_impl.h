@@ -6,6 +6,7 @@
 // declares its interface map (listing IExclusionAwarePattern where the class exposes it).
 #pragma once
 
+#include "base/hresult_exception.h"
 #include "base/method_guard.h"
 #include "core/pattern_base.h"
 #include "core/rendering_conversions.h"
@@ -17,6 +18,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <utility>
 
 namespace Norvane::Lumis::Scanning {
 
@@ -29,6 +31,30 @@ void FilterScanDefinition(IScanDefinition* scanDefinition, IPatternPointFilter* 
 // Whether the filter is one of the library's own exclusion zones holding no shape: it leaves every point
 // as it is, so its pass can be skipped.
 bool FiltersNothing(IPatternPointFilter* filter);
+
+// The point list of a pattern that plays one list, as it rendered it and before it is packaged: the
+// list, the resolution its dwell ticks count in, and the pattern's mean point dwell (seconds).
+struct ListRendering {
+    CComPtr<IPatternPointList> list;
+    double resolution = 0.0;
+    double meanDwell = 0.0;
+};
+
+// The rendering of a library pattern that plays one point list, handed over without the sub-pattern
+// collection and scan definition Render packages it in: the list of Render's one sub pattern (value 0,
+// offsets 0, repeat count 1), filtered by the pattern's exclusion zone as Render filters it, and the
+// resolution Render's collection reports. A collection renders such members through it. Not
+// automation-compatible and not published.
+struct IPatternListRendering : IUnknown {
+    using BaseInterface = IUnknown;
+    static constexpr IID iid = MakeGuid("6C0D5E1A-92B4-4F7E-8A3D-5B19E07C4A26");
+
+    // Fails as Render fails, with the same HRESULT and error information.
+    virtual HRESULT RenderList(ListRendering* rendering) = 0;
+
+  protected:
+    ~IPatternListRendering() = default;
+};
 
 template <class I>
 class IPatternImpl : public CComObjectRootBase,
@@ -43,12 +69,8 @@ class IPatternImpl : public CComObjectRootBase,
         return Guarded(I::iid, clsid, [&] { *clsid = clsid_; });
     }
     HRESULT Render(IScanDefinition** scanDefinition) override {
-        return Guarded(I::iid, scanDefinition, [&] {
-            CComPtr<IPatternPointFilter> filter;
-            if (CComPtr<IExclusionZone> zone = StoredExclusionZone())
-                CheckResult(zone.QueryInterface(&filter));
-            return RenderWithExclusion(filter, scanDefinition);
-        });
+        return Guarded(I::iid, scanDefinition,
+                       [&] { return RenderWithExclusion(StoredZoneFilter(), scanDefinition); });
     }
     using CPattern::GetDwellTimeResolution;
     HRESULT GetDwellTimeResolution(double* resolution) override {
@@ -124,21 +146,29 @@ class IPatternImpl : public CComObjectRootBase,
     }
 
     // Steps after the points are written and transformed: a collection with the field of view and the
-    // resolution holding the list as its one sub pattern, and the scan definition around it. meanDwell
-    // is the pattern's mean point dwell, which sets the points per acquisition update.
-    CComPtr<IScanDefinition> PackageShapeRendering(IPatternPointList* list, double meanDwell) {
+    // rendering's resolution holding its list as the one sub pattern, and the scan definition around it.
+    // The rendering's mean point dwell sets the points per acquisition update.
+    CComPtr<IScanDefinition> PackageShapeRendering(const ListRendering& rendering) {
         CComPtr<ISubPatternCollection> collection = CreateSubPatternCollection();
         SetFieldOfView(collection);
-        CheckResult(collection->put_DwellTimeResolution(CPattern::GetDwellTimeResolution()));
-        CheckResult(collection->Add(list, 0, 0, 0, 1));
+        CheckResult(collection->put_DwellTimeResolution(rendering.resolution));
+        CheckResult(collection->Add(rendering.list, 0, 0, 0, 1));
         const auto gateTicks = GatePulseEnabled() ? static_cast<std::uint32_t>(GetGatePulseIdleTicks()) : 0u;
         return CreatePatternScanDefinition(collection, ScanSynchronizationSource{}, gateTicks,
-                                           AcquisitionUpdatePoints(meanDwell), false, false);
+                                           AcquisitionUpdatePoints(rendering.meanDwell), false, false);
     }
 
     CComPtr<IExclusionZone> StoredExclusionZone() {
         std::lock_guard lock(zoneMutex_);
         return zone_;
+    }
+
+    // The exclusion zone set on the pattern as the filter Render applies; null without one.
+    CComPtr<IPatternPointFilter> StoredZoneFilter() {
+        CComPtr<IPatternPointFilter> filter;
+        if (CComPtr<IExclusionZone> zone = StoredExclusionZone())
+            CheckResult(zone.QueryInterface(&filter));
+        return filter;
     }
 
   private:
@@ -176,10 +206,25 @@ struct IPatternSettingsAccess : IUnknown {
     ~IPatternSettingsAccess() = default;
 };
 
-// Adds the rendering properties of a shape pattern.
-template <class I> class IPatternShapeImpl : public IPatternImpl<I>, public IPatternSettingsAccess {
+// Adds the rendering properties of a shape pattern, and the rendering of a pattern that plays one point
+// list: such a pattern overrides RenderPointList (its RenderPattern then packages that list) and lists
+// IPatternListRendering in its interface map; any other pattern overrides RenderPattern.
+template <class I>
+class IPatternShapeImpl : public IPatternImpl<I>,
+                          public IPatternSettingsAccess,
+                          public IPatternListRendering {
   public:
     using IPatternImpl<I>::IPatternImpl;
+
+    HRESULT RenderList(ListRendering* rendering) override {
+        return Guarded(IExclusionAwarePattern::iid, rendering, [&] {
+            ListRendering rendered = WithinRenderingMemory([&] { return RenderPointList(); });
+            const CComPtr<IPatternPointFilter> filter = this->StoredZoneFilter();
+            if (filter != nullptr && !FiltersNothing(filter))
+                CheckResult(filter->FilterListWithOffset(rendered.list, 0, 0));
+            *rendering = std::move(rendered);
+        });
+    }
 
     HRESULT get_RenderingProperties(IPatternRenderingProperties** value) override {
         return Guarded(I::iid, this->Mutex(), value, [&] {
@@ -198,6 +243,16 @@ template <class I> class IPatternShapeImpl : public IPatternImpl<I>, public IPat
     void StoreRenderingSettings(const PatternRenderingSettings& settings) override {
         boost::unique_lock<ObjectMutex> lock(this->Mutex());
         this->SetRenderingSettings(settings);
+    }
+
+  protected:
+    // Validates and writes the pattern's one point list; holds the object's lock while it runs.
+    virtual ListRendering RenderPointList() {
+        throw HResultException(E_NOTIMPL, "The pattern does not render a single point list");
+    }
+    CComPtr<IScanDefinition> RenderPattern() override {
+        boost::unique_lock<ObjectMutex> lock(this->Mutex());
+        return this->PackageShapeRendering(RenderPointList());
     }
 };
 

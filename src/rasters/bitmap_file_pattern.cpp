@@ -153,7 +153,7 @@ HRESULT CPatternBitmapFile::CopyTo(IPattern* target) {
 
 // An image without present pixels renders only its blanking points, at the first and the last pixel of
 // the scan order.
-CComPtr<IScanDefinition> CPatternBitmapFile::RenderPattern() {
+ListRendering CPatternBitmapFile::RenderPointList() {
     boost::unique_lock<ObjectMutex> lock(Mutex());
     ValidateOrThrow();
     if (!HasBitmapScanOrder(geometry_.strategy))
@@ -176,7 +176,8 @@ CComPtr<IScanDefinition> CPatternBitmapFile::RenderPattern() {
     AddLeadInPoints(points, ends.first, 0);
     AddPostBlankingPoints(points, ends.last, static_cast<std::int32_t>(leadIn + present));
     TransformPointList({0.0, 0.0}, list);
-    return PackageShapeRendering(list, (geometry_.minDwellTime + geometry_.maxDwellTime) / 2.0);
+    return {list, CPattern::GetDwellTimeResolution(),
+            (geometry_.minDwellTime + geometry_.maxDwellTime) / 2.0};
 }
 
 HRESULT CPatternBitmapFile::StoreFactoryValues(const FactoryValues* values) {

@@ -20,8 +20,9 @@ class CPatternBitmapFile : public IPatternShapeImpl<IPatternBitmapFile>,
                            public IFactoryConstructed,
                            public ISupportErrorInfoImplEx<IPatternBitmapFile, IPattern> {
   public:
-    using Interfaces = InterfaceMap<IPatternBitmapFile, IExclusionAwarePattern, ICloneablePattern,
-                                    IFactoryConstructed, ISupportErrorInfo, IPatternSettingsAccess>;
+    using Interfaces =
+        InterfaceMap<IPatternBitmapFile, IExclusionAwarePattern, ICloneablePattern, IFactoryConstructed,
+                     ISupportErrorInfo, IPatternSettingsAccess, IPatternListRendering>;
 
     // No blanking, the other rendering properties at their defaults.
     CPatternBitmapFile();
@@ -61,7 +62,7 @@ class CPatternBitmapFile : public IPatternShapeImpl<IPatternBitmapFile>,
     HRESULT StoreFactoryValues(const FactoryValues* values) override;
 
   protected:
-    CComPtr<IScanDefinition> RenderPattern() override;
+    ListRendering RenderPointList() override;
 
   private:
     // Decodes the file and checks the image whole before it replaces the stored name and image.

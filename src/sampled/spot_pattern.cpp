@@ -95,13 +95,13 @@ HRESULT CPatternSpot::StoreFactoryValues(const FactoryValues* values) {
     });
 }
 
-CComPtr<IScanDefinition> CPatternSpot::RenderPattern() {
+ListRendering CPatternSpot::RenderPointList() {
     boost::unique_lock<ObjectMutex> lock(Mutex());
     ValidateOrThrow();
     const std::int32_t count = SpotRepeatCount(AcquisitionUpdateInterval(), spot_.dwellTime);
     CComPtr<IPatternPointList> list = CreatePointList(static_cast<std::uint32_t>(count));
     FillSpotPoints(PointBufferView(list).Points(), SpotPoint(spot_, *this));
-    return PackageShapeRendering(list, spot_.dwellTime);
+    return {list, CPattern::GetDwellTimeResolution(), spot_.dwellTime};
 }
 
 CComPtr<IPatternValidationResult> CPatternSpot::MakeValidation() {

@@ -17,8 +17,9 @@ class CPatternSpot : public IPatternShapeImpl<IPatternSpot>,
                      public IFactoryConstructed,
                      public ISupportErrorInfoImplEx<IPatternSpot, IPattern> {
   public:
-    using Interfaces = InterfaceMap<IPatternSpot, IExclusionAwarePattern, ICloneablePattern,
-                                    IFactoryConstructed, ISupportErrorInfo, IPatternSettingsAccess>;
+    using Interfaces =
+        InterfaceMap<IPatternSpot, IExclusionAwarePattern, ICloneablePattern, IFactoryConstructed,
+                     ISupportErrorInfo, IPatternSettingsAccess, IPatternListRendering>;
 
     CPatternSpot();
 
@@ -48,7 +49,7 @@ class CPatternSpot : public IPatternShapeImpl<IPatternSpot>,
     HRESULT StoreFactoryValues(const FactoryValues* values) override;
 
   protected:
-    CComPtr<IScanDefinition> RenderPattern() override;
+    ListRendering RenderPointList() override;
 
   private:
     CComPtr<IPatternValidationResult> MakeValidation();

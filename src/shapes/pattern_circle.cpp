@@ -187,14 +187,15 @@ HRESULT CPatternCircle::CopyTo(IPattern* target) {
                                          [&](IPatternCircle* copy) { CopyCirclePropertiesTo(copy); });
 }
 
-CComPtr<IScanDefinition> CPatternCircle::RenderPattern() {
+ListRendering CPatternCircle::RenderPointList() {
     boost::unique_lock<ObjectMutex> lock(Mutex());
     ValidateOrThrow();
     CComPtr<IPatternPointList> list =
         CreatePointList(static_cast<std::uint32_t>(CircleListPointCount(circle_, *this)));
     WriteCirclePoints(PointBufferView(list).Points(), circle_, *this, PointFlags());
     TransformPointList({0.0, 0.0}, list);
-    return PackageShapeRendering(list, (circle_.innerDwellTime + circle_.outerDwellTime) * 0.5);
+    return {list, CPattern::GetDwellTimeResolution(),
+            (circle_.innerDwellTime + circle_.outerDwellTime) * 0.5};
 }
 
 HRESULT CPatternCircle::StoreFactoryValues(const FactoryValues* values) {

@@ -25,7 +25,7 @@ class CPatternCircle : public ExcludablePatternImpl<IPatternCircle, IShapeCircle
   public:
     using Interfaces =
         InterfaceMap<IPatternCircle, IExclusionAwarePattern, IExcludablePatternShape, ICloneablePattern,
-                     IFactoryConstructed, ISupportErrorInfo, IPatternSettingsAccess>;
+                     IFactoryConstructed, ISupportErrorInfo, IPatternSettingsAccess, IPatternListRendering>;
 
     // Creates the exclusion shape (class ShapeCircle) and brings it up to date; a failed creation fails
     // the construction.
@@ -69,7 +69,7 @@ class CPatternCircle : public ExcludablePatternImpl<IPatternCircle, IShapeCircle
     HRESULT StoreFactoryValues(const FactoryValues* values) override;
 
   protected:
-    CComPtr<IScanDefinition> RenderPattern() override;
+    ListRendering RenderPointList() override;
     void OnRenderingSettingsChanged(const PatternRenderingSettings& settings) override;
 
   private:

@@ -158,14 +158,14 @@ HRESULT CPatternLine::StoreFactoryValues(const FactoryValues* values) {
     });
 }
 
-CComPtr<IScanDefinition> CPatternLine::RenderPattern() {
+ListRendering CPatternLine::RenderPointList() {
     boost::unique_lock<ObjectMutex> lock(Mutex());
     ValidateOrThrow();
     CComPtr<IPatternPointList> list =
         CreatePointList(static_cast<std::uint32_t>(LineListPointCount(line_, *this)));
     WriteLinePoints(PointBufferView(list).Points(), line_, *this);
     TransformPointList({0.0, 0.0}, list);
-    return PackageShapeRendering(list, LineMeanDwellTime(line_));
+    return {list, CPattern::GetDwellTimeResolution(), LineMeanDwellTime(line_)};
 }
 
 HRESULT CPatternLine::PutDwellTime(double value, double LineGeometry::*field) {

@@ -16,8 +16,9 @@ class CPatternLine : public IPatternShapeImpl<IPatternLine>,
                      public IFactoryConstructed,
                      public ISupportErrorInfoImplEx<IPatternLine, IPattern> {
   public:
-    using Interfaces = InterfaceMap<IPatternLine, IExclusionAwarePattern, ICloneablePattern,
-                                    IFactoryConstructed, ISupportErrorInfo, IPatternSettingsAccess>;
+    using Interfaces =
+        InterfaceMap<IPatternLine, IExclusionAwarePattern, ICloneablePattern, IFactoryConstructed,
+                     ISupportErrorInfo, IPatternSettingsAccess, IPatternListRendering>;
 
     CPatternLine();
 
@@ -59,7 +60,7 @@ class CPatternLine : public IPatternShapeImpl<IPatternLine>,
     HRESULT StoreFactoryValues(const FactoryValues* values) override;
 
   protected:
-    CComPtr<IScanDefinition> RenderPattern() override;
+    ListRendering RenderPointList() override;
 
   private:
     // Stores a dwell time in field and recomputes the resolution; refuses what is not a positive, finite

@@ -101,14 +101,14 @@ HRESULT CPatternPolygon::CopyTo(IPattern* target) {
                                           [&](IPatternPolygon* copy) { CopyPolygonPropertiesTo(copy); });
 }
 
-CComPtr<IScanDefinition> CPatternPolygon::RenderPattern() {
+ListRendering CPatternPolygon::RenderPointList() {
     boost::unique_lock<ObjectMutex> lock(Mutex());
     ValidateOrThrow();
     CComPtr<IPatternPointList> list =
         CreatePointList(static_cast<std::uint32_t>(PolygonListPointCount(geometry_, *this)));
     WritePolygonPoints(PointBufferView(list).Points(), geometry_, *this, PointFlags());
     TransformPointList({0.0, 0.0}, list);
-    return PackageShapeRendering(list, PolygonMeanDwellTime(geometry_));
+    return {list, CPattern::GetDwellTimeResolution(), PolygonMeanDwellTime(geometry_)};
 }
 
 void CPatternPolygon::OnRenderingSettingsChanged(const PatternRenderingSettings&) {

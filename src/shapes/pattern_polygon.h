@@ -23,7 +23,7 @@ class CPatternPolygon : public RectangularFillPatternImpl<IPatternPolygon, IShap
   public:
     using Interfaces =
         InterfaceMap<IPatternPolygon, IExclusionAwarePattern, IExcludablePatternShape, ICloneablePattern,
-                     IFactoryConstructed, ISupportErrorInfo, IPatternSettingsAccess>;
+                     IFactoryConstructed, ISupportErrorInfo, IPatternSettingsAccess, IPatternListRendering>;
 
     // Creates the exclusion shape (class ShapePolygon) and brings it up to date; a failed creation fails
     // the construction.
@@ -54,7 +54,7 @@ class CPatternPolygon : public RectangularFillPatternImpl<IPatternPolygon, IShap
   protected:
     // Sets the shape's geometry, TransformationMatrix, DACRangeX and DACRangeY from the pattern.
     void UpdateExclusionShape() override;
-    CComPtr<IScanDefinition> RenderPattern() override;
+    ListRendering RenderPointList() override;
     void OnRenderingSettingsChanged(const PatternRenderingSettings& settings) override;
 
   private:

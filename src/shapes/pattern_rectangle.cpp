@@ -105,7 +105,7 @@ HRESULT CPatternRectangle::StoreFactoryValues(const FactoryValues* values) {
                                                       });
 }
 
-CComPtr<IScanDefinition> CPatternRectangle::RenderPattern() {
+ListRendering CPatternRectangle::RenderPointList() {
     boost::unique_lock<ObjectMutex> lock(Mutex());
     ValidateOrThrow();
     CComPtr<IPatternPointList> list =
@@ -118,7 +118,7 @@ CComPtr<IScanDefinition> CPatternRectangle::RenderPattern() {
             WriteRectanglePoints(view.Points(), geometry_, *this, PointFlags());
     }
     Dwellmap::RecordListDwellTicks(list, RectangleDwellTicks(geometry_, *this));
-    return PackageShapeRendering(list, RectangleMeanDwellTime(geometry_));
+    return {list, CPattern::GetDwellTimeResolution(), RectangleMeanDwellTime(geometry_)};
 }
 
 void CPatternRectangle::OnRenderingSettingsChanged(const PatternRenderingSettings&) {

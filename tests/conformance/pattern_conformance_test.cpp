@@ -4,6 +4,7 @@
 #include "conformance/conformance_support.h"
 
 #include "common/pattern_test_support.h"
+#include "core/pattern_impl.h"
 #include "core/rendering_limits.h"
 #include "module/class_table.h"
 #include "tools/job_file.h"
@@ -23,7 +24,10 @@ namespace {
 using namespace Norvane::testing;
 using Norvane::CheckResult;
 using Norvane::Lumis::Scanning::DllCanUnloadNow;
+using Norvane::Lumis::Scanning::IPatternListRendering;
 using Norvane::Lumis::Scanning::kDefaultRenderingPointLimit;
+using Norvane::Lumis::Scanning::ListRendering;
+using Norvane::Lumis::Scanning::PointBufferView;
 using Norvane::Lumis::Scanning::SetRenderingPointLimit;
 using Norvane::Lumis::Scanning::Tool::Json;
 
@@ -316,6 +320,13 @@ std::vector<std::string> Without(std::vector<std::string> names, const std::vect
     return names;
 }
 
+// A zone holding the left half of the field.
+CComPtr<IExclusionZone> LeftHalfZone() {
+    auto zone = BuildObject("ExclusionZone", R"({"AddShape": [{"class": "ShapeRectangle",
+        "Rectangle": [0.0, 0.0, 0.5, 1.0], "DACRangeX": [16384, 49152], "DACRangeY": [16384, 49152]}]})");
+    return QueryAs<IExclusionZone>(zone.Get());
+}
+
 class PatternConformance : public LibraryTest, public ::testing::WithParamInterface<PatternCase> {};
 
 TEST_P(PatternConformance, RendersTheFiguresOfItsRowAndItsLoopTimeIsWhatItPlays) {
@@ -521,11 +532,9 @@ TEST_P(PatternConformance, AnExclusionZoneCutsItsShapesOutOfTheRendering) {
         GTEST_SKIP() << "its own suite tests its exclusion";
     auto pattern = Build(c.name, c.job);
     const auto whole = Placed(Render(pattern));
-    auto zone = BuildObject("ExclusionZone", R"({"AddShape": [{"class": "ShapeRectangle",
-        "Rectangle": [0.0, 0.0, 0.5, 1.0], "DACRangeX": [16384, 49152], "DACRangeY": [16384, 49152]}]})");
     auto aware = QueryAs<IExclusionAwarePattern>(pattern.Get());
     ASSERT_TRUE(aware);
-    ASSERT_EQ(aware->SetExclusionZone(QueryAs<IExclusionZone>(zone.Get())), S_OK);
+    ASSERT_EQ(aware->SetExclusionZone(LeftHalfZone()), S_OK);
     const auto cut = Placed(Render(pattern));
     auto exposing = [](const PatternPoint& p) { return (p.flags & PointFlag_Blank) == 0 && p.dwell > 2; };
     auto leftHalf = [](const PatternPoint& p) { return p.x <= 32768; }; // relative x <= 0.5, edge included
@@ -543,6 +552,47 @@ TEST_P(PatternConformance, AnExclusionZoneCutsItsShapesOutOfTheRendering) {
 
     ASSERT_EQ(aware->ClearExclusionZone(), S_OK);
     EXPECT_EQ(ToString(Placed(Render(pattern))), ToString(whole));
+}
+
+// A pattern that plays one point list hands that list over without packaging it: the points, placement and
+// resolution of Render's one sub pattern, with and without an exclusion zone, and Render's refusals.
+TEST_P(PatternConformance, AListRenderingIsWhatRenderPackages) {
+    const PatternCase& c = GetParam();
+    auto pattern = Build(c.name, c.job);
+    auto single = QueryAs<IPatternListRendering>(pattern.Get());
+    if (!single)
+        GTEST_SKIP() << "renders more than one list";
+    const auto expectRenderedList = [&] {
+        const Rendering rendering = Render(pattern);
+        ListRendering list;
+        ASSERT_EQ(single->RenderList(&list), S_OK);
+        ASSERT_EQ(rendering.subPatterns.size(), 1u);
+        const RenderedSubPattern& sub = rendering.subPatterns[0];
+        EXPECT_EQ(sub.offsetX, 0);
+        EXPECT_EQ(sub.offsetY, 0);
+        EXPECT_EQ(sub.repeats, 1u);
+        EXPECT_EQ(list.resolution, rendering.resolution);
+        const auto points = PointBufferView(list.list).Points();
+        EXPECT_EQ(ToString({points.begin(), points.end()}), ToString(sub.points));
+    };
+    expectRenderedList();
+    ASSERT_EQ(QueryAs<IExclusionAwarePattern>(pattern.Get())->SetExclusionZone(LeftHalfZone()), S_OK);
+    expectRenderedList();
+    EXPECT_EQ(single->RenderList(nullptr), E_POINTER);
+
+    if (c.invalidJob == nullptr)
+        return;
+    auto invalid = Build(c.name, c.invalidJob);
+    CComPtr<IScanDefinition> definition;
+    const HRESULT rendered = invalid->Render(&definition);
+    const auto renderError = TakePublishedErrorInfo();
+    ListRendering list;
+    EXPECT_EQ(QueryAs<IPatternListRendering>(invalid.Get())->RenderList(&list), rendered);
+    const auto listError = TakePublishedErrorInfo();
+    ASSERT_TRUE(renderError && listError);
+    EXPECT_EQ(listError->guid, renderError->guid);
+    EXPECT_EQ(listError->description, renderError->description);
+    EXPECT_FALSE(list.list);
 }
 
 TEST_P(PatternConformance, RendersByNameThroughItsAutomationInterface) {
