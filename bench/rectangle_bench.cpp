@@ -26,6 +26,18 @@ using namespace Norvane::Lumis::Scanning;
 // trunc(65535 / 21) = 3120, so 3121 x 3121 = 9740641 pattern points, plus 3 blanking points.
 constexpr double kPitch = 21.5 / 65535.0;
 constexpr std::uint32_t kListPoints = 3121u * 3121u + 3u;
+// Pitch 182.5 / 65535: sx = sy = 182, kx = ky = trunc(65535 / 182) = 360, so 361 x 361 = 130321 points,
+// plus 3: about 1 MiB of records, which a steady rendering keeps in the second-level cache, so it shows
+// what the generator itself costs rather than what the memory takes.
+constexpr double kCachedPitch = 182.5 / 65535.0;
+constexpr std::uint32_t kCachedListPoints = 361u * 361u + 3u;
+
+struct RectangleSize {
+    double pitch;
+    std::uint32_t listPoints;
+};
+constexpr RectangleSize kFull{kPitch, kListPoints};
+constexpr RectangleSize kCached{kCachedPitch, kCachedListPoints};
 
 void UseFullDacField(IPatternRectangle* rectangle) {
     CComPtr<IPatternRenderingProperties> properties;
@@ -41,13 +53,14 @@ void UseFullDacField(IPatternRectangle* rectangle) {
     Norvane::CheckResult(rectangle->put_RenderingProperties(properties));
 }
 
-CComPtr<IPatternRectangle> MakeRectangle(ScanType scanType, const TransformationMatrix& matrix) {
+CComPtr<IPatternRectangle> MakeRectangle(ScanType scanType, const TransformationMatrix& matrix,
+                                         double pitch) {
     RegisterComponents();
     auto rectangle = Norvane::CreateInstance<IPatternRectangle>(CLSID_PatternRectangle);
     UseFullDacField(rectangle);
     RectangularStrategy strategy;
-    strategy.pitchX = kPitch;
-    strategy.pitchY = kPitch;
+    strategy.pitchX = pitch;
+    strategy.pitchY = pitch;
     strategy.scanType = scanType;
     Norvane::CheckResult(rectangle->put_ScanStrategy(MakeScanStrategyRectangular(strategy)));
     Norvane::CheckResult(rectangle->put_TransformationMatrix(CreateMatrix(matrix)));
@@ -55,8 +68,8 @@ CComPtr<IPatternRectangle> MakeRectangle(ScanType scanType, const Transformation
 }
 
 void RenderRectangle(benchmark::State& state, ScanType scanType, const TransformationMatrix& matrix,
-                     RenderForm form) {
-    const CComPtr<IPatternRectangle> rectangle = MakeRectangle(scanType, matrix);
+                     RenderForm form, RectangleSize size = kFull) {
+    const CComPtr<IPatternRectangle> rectangle = MakeRectangle(scanType, matrix, size.pitch);
     for (auto _ : state) {
         PrepareRendering(state, form);
         CComPtr<IScanDefinition> definition;
@@ -66,7 +79,7 @@ void RenderRectangle(benchmark::State& state, ScanType scanType, const Transform
         }
         benchmark::DoNotOptimize(definition.Get());
     }
-    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kListPoints);
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * size.listPoints);
 }
 
 void BM_RectangleSolid(benchmark::State& state, RenderForm form) {
@@ -78,11 +91,23 @@ void BM_RectangleSerpentine(benchmark::State& state, RenderForm form) {
 }
 
 // Ten degrees about the origin: every point is converted, mapped and converted back.
-void BM_RectangleRotated(benchmark::State& state, RenderForm form) {
+TransformationMatrix TenDegrees() {
     const double angle = 10.0 * std::acos(-1.0) / 180.0;
     const double c = std::cos(angle);
     const double s = std::sin(angle);
-    RenderRectangle(state, ScanType_Raster, {c, -s, 0.0, s, c, 0.0}, form);
+    return {c, -s, 0.0, s, c, 0.0};
+}
+
+void BM_RectangleRotated(benchmark::State& state, RenderForm form) {
+    RenderRectangle(state, ScanType_Raster, TenDegrees(), form);
+}
+
+void BM_RectangleSolidCached(benchmark::State& state) {
+    RenderRectangle(state, ScanType_Raster, {}, RenderForm::Steady, kCached);
+}
+
+void BM_RectangleRotatedCached(benchmark::State& state) {
+    RenderRectangle(state, ScanType_Raster, TenDegrees(), RenderForm::Steady, kCached);
 }
 
 // Wall-clock time: in the cold form a good part of the cost is the system handing out and zeroing fresh
@@ -101,5 +126,8 @@ BENCHMARK_CAPTURE(BM_RectangleRotated, cold, RenderForm::Cold)->Unit(benchmark::
 BENCHMARK_CAPTURE(BM_RectangleRotated, steady, RenderForm::Steady)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+BENCHMARK(BM_RectangleSolidCached)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_RectangleRotatedCached)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 } // namespace

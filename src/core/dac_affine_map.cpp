@@ -121,6 +121,58 @@ WriteFoursAvx2(const MappedLine& line, std::uint64_t high, const TransformationM
     return fours;
 }
 
+// The compiler's own AVX-512 intrinsics start several operations from an undefined register, which its
+// flow analysis reports as maybe used uninitialized; the lanes they leave undefined are never read.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
+// FinishFour and TruncateFour for eight values.
+template <bool Bare>
+__attribute__((target("avx512f"), always_inline)) inline __m512d
+FinishEight(__m512d sum, __m512d shift, __m512d center, __m512d span, __m512d minimum) {
+    if constexpr (Bare)
+        return _mm512_mul_pd(span, sum);
+    else
+        return _mm512_add_pd(minimum, _mm512_mul_pd(span, _mm512_add_pd(center, _mm512_add_pd(sum, shift))));
+}
+
+template <bool Clamp>
+__attribute__((target("avx512f"), always_inline)) inline __m256i TruncateEight(__m512d value) {
+    if constexpr (Clamp)
+        return _mm512_cvttpd_epi32(
+            _mm512_min_pd(_mm512_max_pd(value, _mm512_setzero_pd()), _mm512_set1_pd(65535.0)));
+    else
+        return _mm512_cvttpd_epi32(value);
+}
+
+// The same as WriteFoursAvx2 eight points at a time with AVX-512 (the same operations in the same
+// grouping, so the same records); returns how many points it wrote (a multiple of eight).
+template <bool Clamp, bool Bare>
+__attribute__((target("avx512f"))) std::size_t
+WriteEightsAvx512(const MappedLine& line, std::uint64_t high, const TransformationMatrix& m, DacAxis x,
+                  DacAxis y, coordinate<double> center, PatternPoint* out) {
+    const __m512i highs = _mm512_set1_epi64(static_cast<long long>(high));
+    const __m512d acrossX = _mm512_set1_pd(line.across.x), acrossY = _mm512_set1_pd(line.across.y);
+    const __m512d m2 = _mm512_set1_pd(m.m2), m5 = _mm512_set1_pd(m.m5);
+    const __m512d cx = _mm512_set1_pd(center.x), cy = _mm512_set1_pd(center.y);
+    const __m512d minX = _mm512_set1_pd(x.minimum), spanX = _mm512_set1_pd(x.span);
+    const __m512d minY = _mm512_set1_pd(y.minimum), spanY = _mm512_set1_pd(y.span);
+    const double* alongX = line.alongX.data();
+    const double* alongY = line.alongY.data();
+    const std::size_t eights = line.alongX.size() / 8 * 8;
+    for (std::size_t i = 0; i < eights; i += 8) {
+        const __m512d sumX = _mm512_add_pd(_mm512_loadu_pd(alongX + i), acrossX);
+        const __m512d sumY = _mm512_add_pd(_mm512_loadu_pd(alongY + i), acrossY);
+        const __m256i qx = TruncateEight<Clamp>(FinishEight<Bare>(sumX, m2, cx, spanX, minX));
+        const __m256i qy = TruncateEight<Clamp>(FinishEight<Bare>(sumY, m5, cy, spanY, minY));
+        const __m512i positions = _mm512_cvtepu32_epi64(_mm256_or_si256(qx, _mm256_slli_epi32(qy, 16)));
+        _mm512_storeu_si512(out + i, _mm512_or_si512(positions, highs));
+    }
+    return eights;
+}
+
+#pragma GCC diagnostic pop
+
 #endif
 
 // The record's dwell and flags in place above the position, the reserved byte cleared.
@@ -137,6 +189,14 @@ bool InsideField(coordinate<double> position) {
 bool DacAffineMap::HasVectorTables() {
 #if defined(__x86_64__)
     return __builtin_cpu_supports("avx2");
+#else
+    return false;
+#endif
+}
+
+bool DacAffineMap::HasWideVectors() {
+#if defined(__x86_64__)
+    return __builtin_cpu_supports("avx512f");
 #else
     return false;
 #endif
@@ -174,8 +234,9 @@ bool DacAffineMap::LineEndsMapInside(const MappedLine& line) const {
 
 void DacAffineMap::WriteLine(const MappedLine& line, std::uint16_t dwell, std::uint8_t flags,
                              PatternPoint* out) const {
-    static const bool vector = HasVectorTables();
-    WriteLineBy(vector ? LinePath::Vector : LinePath::Portable, line, dwell, flags, out);
+    static const LinePath path =
+        HasWideVectors() ? LinePath::WideVector : (HasVectorTables() ? LinePath::Vector : LinePath::Portable);
+    WriteLineBy(path, line, dwell, flags, out);
 }
 
 void DacAffineMap::WriteLineBy(LinePath path, const MappedLine& line, std::uint16_t dwell, std::uint8_t flags,
@@ -185,12 +246,16 @@ void DacAffineMap::WriteLineBy(LinePath path, const MappedLine& line, std::uint1
         return;
     std::size_t first = 0;
 #if defined(__x86_64__)
-    if (path == LinePath::Vector) {
+    if (path != LinePath::Portable) {
         const bool clamp = !LineEndsMapInside(line);
         const bool bare = m_.m2 == 0.0 && m_.m5 == 0.0 && center_.x == 0.0 && center_.y == 0.0 &&
                           x_.minimum == 0.0 && y_.minimum == 0.0;
-        const auto write = clamp ? (bare ? WriteFoursAvx2<true, true> : WriteFoursAvx2<true, false>)
-                                 : (bare ? WriteFoursAvx2<false, true> : WriteFoursAvx2<false, false>);
+        const auto write =
+            path == LinePath::WideVector
+                ? (clamp ? (bare ? WriteEightsAvx512<true, true> : WriteEightsAvx512<true, false>)
+                         : (bare ? WriteEightsAvx512<false, true> : WriteEightsAvx512<false, false>))
+                : (clamp ? (bare ? WriteFoursAvx2<true, true> : WriteFoursAvx2<true, false>)
+                         : (bare ? WriteFoursAvx2<false, true> : WriteFoursAvx2<false, false>));
         first = write(line, HighHalf(dwell, flags), m_, x_, y_, center_, out);
     }
 #endif

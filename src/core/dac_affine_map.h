@@ -75,12 +75,15 @@ class DacAffineMap {
     }
 
     // Writes the line's points at out, mapped and clamped as MapPoints would map them, each with the given
-    // dwell and flags. Where the processor offers AVX2 four points at a time (chosen once); the clamp is
+    // dwell and flags. Where the processor offers AVX-512 eight points at a time, else with AVX2 four at
+    // a time (chosen once); the clamp is
     // left out for a line whose two ends map inside the field, since every mapped coordinate of the line
     // then lies between those of its ends.
     void WriteLine(const MappedLine& line, std::uint16_t dwell, std::uint8_t flags, PatternPoint* out) const;
-    // The same by the portable path or by the vector one (only where HasVectorTables).
-    enum class LinePath { Portable, Vector };
+    // The same by the portable path, four points at a time (only where HasVectorTables) or eight at a
+    // time with AVX-512 (only where HasWideVectors).
+    enum class LinePath { Portable, Vector, WideVector };
+    static bool HasWideVectors();
     void WriteLineBy(LinePath path, const MappedLine& line, std::uint16_t dwell, std::uint8_t flags,
                      PatternPoint* out) const;
 

@@ -182,6 +182,8 @@ TEST(DacAffineMapTest, EveryLinePathGivesTheFormulasRecordsBitForBit) {
     std::vector<DacAffineMap::LinePath> paths{DacAffineMap::LinePath::Portable};
     if (DacAffineMap::HasVectorTables())
         paths.push_back(DacAffineMap::LinePath::Vector);
+    if (DacAffineMap::HasWideVectors())
+        paths.push_back(DacAffineMap::LinePath::WideVector);
     for (std::uint32_t seed = 1; seed <= 300; ++seed) {
         SCOPED_TRACE(seed);
         RandomCase random(seed);
