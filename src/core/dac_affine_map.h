@@ -76,9 +76,8 @@ class DacAffineMap {
 
     // Writes the line's points at out, mapped and clamped as MapPoints would map them, each with the given
     // dwell and flags. Where the processor offers AVX-512 eight points at a time, else with AVX2 four at
-    // a time (chosen once); the clamp is
-    // left out for a line whose two ends map inside the field, since every mapped coordinate of the line
-    // then lies between those of its ends.
+    // a time (chosen once); the clamp is left out for a line whose two ends map inside the field, since
+    // every mapped coordinate of the line then lies between those of its ends.
     void WriteLine(const MappedLine& line, std::uint16_t dwell, std::uint8_t flags, PatternPoint* out) const;
     // The same by the portable path, four points at a time (only where HasVectorTables) or eight at a
     // time with AVX-512 (only where HasWideVectors).
