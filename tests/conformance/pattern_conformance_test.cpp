@@ -183,7 +183,7 @@ const PatternCase kPatterns[] = {
     // ceil(1e-4 / 2e-6) = 50 identical points in one sub pattern. The loop time is the points' time
     // whether or not the spot is valid.
     {.name = "PatternSpot",
-     .job = R"({"Position": [0.25, 0.75], "DwellTime": 2e-6, "AcquisitionUpdateInterval": 1e-4,
+     .job = R"({"Position": [0.25, 0.375], "DwellTime": 2e-6, "AcquisitionUpdateInterval": 1e-4,
                 "EnableGatePulse": true, "ScanSynchronizationSource": 1,
                 "RenderingProperties": {"PreBlankingTime": 3e-6}})",
      .points = 50,
@@ -268,15 +268,16 @@ const PatternCase kPatterns[] = {
      .points = 6,
      .subPatterns = 1,
      .loopsPlayed = 2.0},
-    // Two points at offsets (10, 20), played 3 times, from the client's own collection. Its rendering does
-    // not use the synchronization source, and copies leave it.
+    // Three points at offsets (10, 20), played 3 times, from the client's own collection; the second lies
+    // outside the exclusion quarter only through its Y offset (32760 + 20 > 32768). Its rendering does not
+    // use the synchronization source, and copies leave it.
     {.name = "PatternRawMillPoints",
      .job = R"({"Pattern": {"class": "SubPatternCollection", "DwellTimeResolution": 1e-7,
                             "Add": [[{"class": "PatternPointList", "Points": [[20000, 30000, 5, 1],
-                                     [40000, 30000, 7, 1]]}, 0, 10, 20, 3]]},
+                                     [20000, 32760, 6, 1], [40000, 30000, 7, 1]]}, 0, 10, 20, 3]]},
                 "AcquisitionUpdateInterval": 0.5, "AllowSubPatternNavigation": true,
                 "BlankBeamBetweenSubPatterns": true, "ScanSynchronizationSource": 1})",
-     .points = 2,
+     .points = 3,
      .subPatterns = 1,
      .invalidJob = "{}",
      .invalidDescription = u"SubPatternCollection object is null",
@@ -320,10 +321,11 @@ std::vector<std::string> Without(std::vector<std::string> names, const std::vect
     return names;
 }
 
-// A zone holding the left half of the field.
-CComPtr<IExclusionZone> LeftHalfZone() {
+// A zone holding the quarter of the field up to 0.5 on both axes, so that a sub pattern's offset
+// on either axis decides which of its points it cuts.
+CComPtr<IExclusionZone> QuarterZone() {
     auto zone = BuildObject("ExclusionZone", R"({"AddShape": [{"class": "ShapeRectangle",
-        "Rectangle": [0.0, 0.0, 0.5, 1.0], "DACRangeX": [16384, 49152], "DACRangeY": [16384, 49152]}]})");
+        "Rectangle": [0.0, 0.0, 0.5, 0.5], "DACRangeX": [16384, 49152], "DACRangeY": [16384, 49152]}]})");
     return QueryAs<IExclusionZone>(zone.Get());
 }
 
@@ -523,7 +525,7 @@ TEST_P(PatternConformance, AnIdentityMatrixRendersAsNoMatrix) {
     EXPECT_NE(ToString(Placed(Render(plain))), ToString(transformed));
 }
 
-// A zone holding the left half of the field removes every exposing point there and keeps the others.
+// A zone holding a quarter of the field removes every exposing point there and keeps the others.
 TEST_P(PatternConformance, AnExclusionZoneCutsItsShapesOutOfTheRendering) {
     const PatternCase& c = GetParam();
     if (!c.exclusionAware)
@@ -534,21 +536,22 @@ TEST_P(PatternConformance, AnExclusionZoneCutsItsShapesOutOfTheRendering) {
     const auto whole = Placed(Render(pattern));
     auto aware = QueryAs<IExclusionAwarePattern>(pattern.Get());
     ASSERT_TRUE(aware);
-    ASSERT_EQ(aware->SetExclusionZone(LeftHalfZone()), S_OK);
+    ASSERT_EQ(aware->SetExclusionZone(QuarterZone()), S_OK);
     const auto cut = Placed(Render(pattern));
     auto exposing = [](const PatternPoint& p) { return (p.flags & PointFlag_Blank) == 0 && p.dwell > 2; };
-    auto leftHalf = [](const PatternPoint& p) { return p.x <= 32768; }; // relative x <= 0.5, edge included
-    const auto exposedLeft = [&](const std::vector<PatternPoint>& points) {
+    // Relative x and y <= 0.5, edges included.
+    auto inQuarter = [](const PatternPoint& p) { return p.x <= 32768 && p.y <= 32768; };
+    const auto exposedInside = [&](const std::vector<PatternPoint>& points) {
         return std::count_if(points.begin(), points.end(),
-                             [&](const auto& p) { return exposing(p) && leftHalf(p); });
+                             [&](const auto& p) { return exposing(p) && inQuarter(p); });
     };
-    const auto exposedRight = [&](const std::vector<PatternPoint>& points) {
+    const auto exposedOutside = [&](const std::vector<PatternPoint>& points) {
         return std::count_if(points.begin(), points.end(),
-                             [&](const auto& p) { return exposing(p) && !leftHalf(p); });
+                             [&](const auto& p) { return exposing(p) && !inQuarter(p); });
     };
-    ASSERT_GT(exposedLeft(whole), 0) << "the row's rendering must reach the left half";
-    EXPECT_EQ(exposedLeft(cut), 0);
-    EXPECT_EQ(exposedRight(cut), exposedRight(whole));
+    ASSERT_GT(exposedInside(whole), 0) << "the row's rendering must reach the quarter";
+    EXPECT_EQ(exposedInside(cut), 0);
+    EXPECT_EQ(exposedOutside(cut), exposedOutside(whole));
 
     ASSERT_EQ(aware->ClearExclusionZone(), S_OK);
     EXPECT_EQ(ToString(Placed(Render(pattern))), ToString(whole));
@@ -576,7 +579,7 @@ TEST_P(PatternConformance, AListRenderingIsWhatRenderPackages) {
         EXPECT_EQ(ToString({points.begin(), points.end()}), ToString(sub.points));
     };
     expectRenderedList();
-    ASSERT_EQ(QueryAs<IExclusionAwarePattern>(pattern.Get())->SetExclusionZone(LeftHalfZone()), S_OK);
+    ASSERT_EQ(QueryAs<IExclusionAwarePattern>(pattern.Get())->SetExclusionZone(QuarterZone()), S_OK);
     expectRenderedList();
     EXPECT_EQ(single->RenderList(nullptr), E_POINTER);
 
