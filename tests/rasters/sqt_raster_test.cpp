@@ -3,6 +3,9 @@
 #include "base/geometry_io.h"
 #include "common/job_object.h"
 #include "core/rendering_limits.h"
+#include "rasters/sqt_raster_generator.h"
+
+#include <tuple>
 
 using namespace Norvane;
 using namespace Norvane::Lumis;
@@ -70,6 +73,11 @@ TEST_F(SqtRasterTest, PreScanBeyondTheRoomBecomesSync) {
     const auto line = Render(Sqt(R"({"PreScan": 0.7})")).subPatterns[1].points;
     ASSERT_EQ(line.size(), 10U + 153U + 256U + 512U);
     EXPECT_EQ(line[10].x, 0);
+    // The split itself: the 256 pre-scan points run in from X = 16384 - 32768 × 256 / 512 = 0.
+    SqtRasterValues values;
+    values.preScan = 0.7;
+    const SqtLineTiming timing = ComputeSqtTiming(values);
+    EXPECT_EQ(std::tuple(timing.preScanPoints, timing.syncPoints, timing.startX), std::tuple(256, 153, 0.0F));
 }
 
 } // namespace
