@@ -70,10 +70,11 @@ coverage: deps
 	$(call configure_and_build,$(BUILD_DIR)/coverage,$(COVERAGE_ARGS))
 	find $(BUILD_DIR)/coverage -name '*.gcda' -delete
 # The installed-tree test is left out: its consumer is a separate project that links the instrumented
-# library without the coverage runtime. Counters of threads that race are read past their parse errors.
+# library without the coverage runtime.
 	ctest --test-dir $(BUILD_DIR)/coverage --output-on-failure --no-tests=ignore -j2 \
 		-E '^module\.InstalledTreeBuildsAConsumer$$'
 	mkdir -p $(BUILD_DIR)/coverage/html
+# Counters that threads raced on can read negative; gcovr skips those lines instead of stopping.
 	gcovr --root . --object-directory $(BUILD_DIR)/coverage --filter src/ --filter include/ --filter tools/ \
 		--exclude-unreachable-branches --exclude-throw-branches --gcov-ignore-parse-errors --print-summary \
 		--html-details $(BUILD_DIR)/coverage/html/index.html
